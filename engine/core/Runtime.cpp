@@ -14,12 +14,18 @@ Runtime::Runtime() {
   };
 }
 
-Runtime::~Runtime() {
+Runtime::~Runtime() { shutdown(); }
+
+void Runtime::shutdown() {
   // Persistent objects too: every component sees its onDestroy, so static instance
   // pointers are cleared before the storage goes.
   for (SceneObject* r : roots()) destroyNow(r);
   sequences_.clear();
   objects_.clear();
+  updateOrder_.clear();
+  pendingStart_.clear();
+  byName_.clear();
+  liveObjects_ = 0;
 }
 
 PrefsStore& Runtime::prefs() const {

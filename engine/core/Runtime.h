@@ -122,6 +122,8 @@ class Runtime {
   int activeSceneIndex = -1;
   // Destroys every non-persistent object now (the first half of a scene load).
   void unloadSceneObjects();
+  // Destroys every object, persistent ones too, with their lifecycle calls; the end of a run.
+  void shutdown();
 
   // ---- quitting ----
   void requestQuit(int exitCode = 0) {

@@ -1,0 +1,95 @@
+// Navigation budgets on a full-size level (200 x 200 of hills round a 50 x 50 lake, 300 obstacles):
+// building its mesh, and one crowd frame of 40 animals patrolling it.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/nav/NavCrowd.h"
+#include "engine/nav/NavMesh.h"
+#include "tests/engine/nav/NavTestLevel.h"
+
+namespace {
+
+using namespace wt;
+
+navtest::LakeLevel fullLevel() {
+  navtest::LakeLevel level;
+  level.size = 200.0f;
+  level.lakeHalf = 25.0f;
+  level.hills = 3.0f;
+  return level;
+}
+
+NavBuildInput fullLevelInput() {
+  const navtest::LakeLevel level = fullLevel();
+  NavBuildInput input = navtest::makeLakeLevel(level);
+  navtest::addRandomObstacles(input, level, 300, 7);
+  return input;
+}
+
+// The mesh is built on every core, so wall time is what a loading screen waits.
+void BM_BuildFullLevel(benchmark::State& state) {
+  const NavBuildInput input = fullLevelInput();
+  int polygons = 0;
+  for (auto _ : state) {
+    NavMesh mesh;
+    std::string error;
+    if (!mesh.build(input, &error)) state.SkipWithError(error.c_str());
+    polygons = mesh.polygonCount();
+  }
+  state.counters["polygons"] = polygons;
+  state.counters["triangles"] = static_cast<double>(input.indices.size() / 3);
+}
+BENCHMARK(BM_BuildFullLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 36 land animals patrol random points and 4 swimmers cross the lake; each picks a new point on
+// arriving, as the game's animals do.
+void BM_CrowdFrame40Agents(benchmark::State& state) {
+  NavMesh mesh;
+  std::string error;
+  if (!mesh.build(fullLevelInput(), &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> coord(-95.0f, 95.0f), lake(-22.0f, 22.0f);
+  auto randomPoint = [&](uint32_t mask) {
+    for (;;) {
+      const glm::vec3 p = mask == NavArea::Water ? glm::vec3{lake(rng), 0.0f, lake(rng)} : glm::vec3{coord(rng), 2.0f, coord(rng)};
+      if (auto snapped = mesh.nearestPoint(p, mask, {1.0f, 4.0f, 1.0f}); snapped && mesh.isOnArea(*snapped, mask))
+        return *snapped;
+    }
+  };
+
+  NavCrowd crowd(mesh, 64);
+  struct Walker {
+    int id;
+    uint32_t mask;
+  };
+  std::vector<Walker> walkers;
+  for (int i = 0; i < 40; ++i) {
+    NavCrowd::AgentParams params;
+    params.areaMask = i < 36 ? NavArea::Land : NavArea::Water;
+    params.radius = i < 36 ? 0.5f : 1.0f;
+    const int id = crowd.addAgent(randomPoint(params.areaMask), params);
+    if (id < 0 || !crowd.setDestination(id, randomPoint(params.areaMask))) {
+      state.SkipWithError("could not place an agent");
+      return;
+    }
+    walkers.push_back({id, params.areaMask});
+  }
+  for (int frame = 0; frame < 120; ++frame) crowd.update(1.0f / 60.0f);  // let paths settle
+
+  for (auto _ : state) {
+    crowd.update(1.0f / 60.0f);
+    for (const Walker& w : walkers)
+      if (crowd.hasArrived(w.id, 1.0f)) crowd.setDestination(w.id, randomPoint(w.mask));
+  }
+}
+BENCHMARK(BM_CrowdFrame40Agents)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,189 @@
+#include "engine/anim/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace wt {
+
+namespace {
+
+// Keys found by binary search: `time` lies in [keys[i].time, keys[i+1].time), or on an end.
+template <class T, class Blend>
+T sampleKeys(const std::vector<AnimationKey<T>>& keys, float time, Blend blend) {
+  if (time <= keys.front().time) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
+  const auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                     [](float t, const AnimationKey<T>& k) { return t < k.time; });
+  const auto prev = next - 1;
+  const float span = next->time - prev->time;
+  return blend(prev->value, next->value, (time - prev->time) / span);
+}
+
+// Must agree with how scene files turn Euler angles into rotations, so that a designer writes
+// a part's pose the same way in a scene and in a clip: positive heading turns clockwise seen
+// from above, positive pitch tilts the nose down; roll first, then pitch, then heading.
+glm::quat rotationFromEuler(const glm::vec3& degrees) {
+  const glm::vec3 r = glm::radians(-degrees);
+  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string str(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+// Reads one clip file, carrying the location of what is being read for the error messages.
+class ClipFileReader {
+ public:
+  explicit ClipFileReader(std::string_view source) : source_(source) {}
+
+  AnimationClipList read(const nlohmann::json& file) {
+    if (!file.is_object() || !file.contains("clips")) fail("", "expected an object with a \"clips\" array");
+    const auto& clips = file.at("clips");
+    if (!clips.is_array()) fail("", "\"clips\" must be an array");
+    for (const auto& [key, value] : file.items()) {
+      if (key != "clips") fail("", "unknown field " + inQuotes(key));
+    }
+    AnimationClipList out;
+    for (size_t i = 0; i < clips.size(); ++i) {
+      auto clip = readClip(clips[i], i);
+      for (const auto& other : out) {
+        if (other->name == clip->name) fail(clipAt(i, clip->name), "a clip of this name is already in the file");
+      }
+      out.push_back(std::move(clip));
+    }
+    return out;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+    std::string text(source_);
+    if (!where.empty()) text += ": " + where;
+    throw std::runtime_error(text + ": " + what);
+  }
+
+  static std::string clipAt(size_t index, std::string_view name) {
+    return name.empty() ? "clip " + std::to_string(index + 1) : "clip " + inQuotes(name);
+  }
+
+  float number(const nlohmann::json& v, const std::string& where, std::string_view what) const {
+    if (!v.is_number()) fail(where, std::string(what) + " must be a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) fail(where, std::string(what) + " must be finite");
+    return static_cast<float>(d);
+  }
+
+  std::shared_ptr<const AnimationClip> readClip(const nlohmann::json& c, size_t index) {
+    if (!c.is_object()) fail(clipAt(index, ""), "expected an object");
+    auto clip = std::make_shared<AnimationClip>();
+    if (auto it = c.find("name"); it == c.end() || !it->is_string() || it->get<std::string>().empty()) {
+      fail(clipAt(index, ""), "needs a non-empty \"name\" text");
+    } else {
+      clip->name = it->get<std::string>();
+    }
+    const std::string where = clipAt(index, clip->name);
+    for (const auto& [key, value] : c.items()) {
+      if (key != "name" && key != "length" && key != "loop" && key != "tracks") fail(where, "unknown field " + inQuotes(key));
+    }
+    if (!c.contains("length")) fail(where, "needs a \"length\" in seconds");
+    clip->length = number(c.at("length"), where, "\"length\"");
+    if (clip->length <= 0.f) fail(where, "\"length\" must be above 0, not " + str(clip->length));
+    if (auto it = c.find("loop"); it != c.end()) {
+      if (!it->is_boolean()) fail(where, "\"loop\" must be true or false");
+      clip->loop = it->get<bool>();
+    }
+    if (!c.contains("tracks")) fail(where, "needs \"tracks\" (an object of part name to keys)");
+    const auto& tracks = c.at("tracks");
+    if (!tracks.is_object()) fail(where, "\"tracks\" must be an object of part name to keys");
+    for (const auto& [part, t] : tracks.items()) clip->tracks.push_back(readTrack(t, part, *clip, where));
+    return clip;
+  }
+
+  AnimationTrack readTrack(const nlohmann::json& t, const std::string& part, const AnimationClip& clip,
+                           const std::string& clipWhere) {
+    const std::string where = clipWhere + ", track " + inQuotes(part);
+    if (part.empty()) fail(where, "the part name is empty");
+    if (!t.is_object()) fail(where, "expected an object with \"pos\" and/or \"rot\" keys");
+    AnimationTrack track;
+    track.part = part;
+    for (const auto& [key, keys] : t.items()) {
+      if (key == "pos") {
+        readKeys(keys, where + ", pos", clip, track.positions, [](const glm::vec3& v) { return v; });
+      } else if (key == "rot") {
+        readKeys(keys, where + ", rot", clip, track.rotations, rotationFromEuler);
+      } else {
+        fail(where, "unknown field " + inQuotes(key) + " (a track has \"pos\" and \"rot\")");
+      }
+    }
+    if (track.positions.empty() && track.rotations.empty()) fail(where, "has no keys");
+    return track;
+  }
+
+  template <class T, class Convert>
+  void readKeys(const nlohmann::json& keys, const std::string& where, const AnimationClip& clip,
+                std::vector<AnimationKey<T>>& out, Convert convert) {
+    if (!keys.is_array() || keys.empty()) fail(where, "expected a non-empty array of [time, [x, y, z]] keys");
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const std::string at = where + " key " + std::to_string(i + 1) + " of " + std::to_string(keys.size());
+      const auto& k = keys[i];
+      if (!k.is_array() || k.size() != 2) fail(at, "expected [time, [x, y, z]]");
+      const float time = number(k[0], at, "the time");
+      if (time < 0.f || time > clip.length) {
+        fail(at, "time " + str(time) + " is outside the clip (0 to " + str(clip.length) + ")");
+      }
+      if (!out.empty() && time <= out.back().time) {
+        fail(at, "time " + str(time) + " does not come after the previous key's " + str(out.back().time));
+      }
+      const auto& v = k[1];
+      if (!v.is_array() || v.size() != 3) fail(at, "the value must be [x, y, z]");
+      const glm::vec3 value(number(v[0], at, "x"), number(v[1], at, "y"), number(v[2], at, "z"));
+      out.push_back({time, convert(value)});
+    }
+  }
+
+  std::string_view source_;
+};
+
+}  // namespace
+
+glm::vec3 AnimationTrack::positionAt(float time) const {
+  return sampleKeys(positions, time, [](const glm::vec3& a, const glm::vec3& b, float f) { return glm::mix(a, b, f); });
+}
+
+glm::quat AnimationTrack::rotationAt(float time) const {
+  return sampleKeys(rotations, time, [](const glm::quat& a, const glm::quat& b, float f) { return glm::slerp(a, b, f); });
+}
+
+const AnimationTrack* AnimationClip::track(std::string_view part) const {
+  for (const auto& t : tracks) {
+    if (t.part == part) return &t;
+  }
+  return nullptr;
+}
+
+AnimationClipList parseAnimationClips(const nlohmann::json& file, std::string_view source) {
+  return ClipFileReader(source).read(file);
+}
+
+AnimationClipList loadAnimationClips(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error(file.string() + ": can't open the clip file");
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
+  }
+  return parseAnimationClips(json, file.string());
+}
+
+}  // namespace wt

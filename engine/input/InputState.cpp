@@ -1,0 +1,10 @@
+#include "engine/input/InputState.h"
+
+namespace wt {
+
+void InputState::input() {
+  backDown_ = false;
+  pointer_.clear();
+}
+
+}  // namespace wt

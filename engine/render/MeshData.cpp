@@ -1,0 +1,71 @@
+#include "engine/render/MeshData.h"
+
+#include <limits>
+
+namespace wt {
+
+bool MeshData::valid() const {
+  size_t n = positions.size();
+  if (normals.size() != n || colors.size() != n || uvs.size() != n) return false;
+  if (indices.size() % 3 != 0) return false;
+  for (uint32_t i : indices) {
+    if (i >= n) return false;
+  }
+  return true;
+}
+
+Bounds MeshData::bounds() const {
+  if (positions.empty()) return {};
+  Bounds b{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
+  for (const glm::vec3& p : positions) {
+    b.min = glm::min(b.min, p);
+    b.max = glm::max(b.max, p);
+  }
+  return b;
+}
+
+void MeshData::append(const MeshData& other, const glm::mat4& transform) {
+  auto base = static_cast<uint32_t>(positions.size());
+  glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
+  // A mirroring transform turns the winding inside out; flip it back so faces stay outward.
+  bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;
+  positions.reserve(positions.size() + other.positions.size());
+  for (size_t i = 0; i < other.positions.size(); ++i) {
+    positions.push_back(glm::vec3(transform * glm::vec4(other.positions[i], 1.0f)));
+    normals.push_back(glm::normalize(normalMatrix * other.normals[i]));
+    colors.push_back(other.colors[i]);
+    uvs.push_back(other.uvs[i]);
+  }
+  indices.reserve(indices.size() + other.indices.size());
+  for (size_t i = 0; i + 2 < other.indices.size(); i += 3) {
+    indices.push_back(base + other.indices[i]);
+    indices.push_back(base + other.indices[mirrored ? i + 2 : i + 1]);
+    indices.push_back(base + other.indices[mirrored ? i + 1 : i + 2]);
+  }
+}
+
+void MeshData::setColor(const glm::vec4& color) {
+  for (glm::vec4& c : colors) c = color;
+}
+
+uint32_t MeshData::addVertex(const glm::vec3& position, const glm::vec3& normal, const glm::vec4& color,
+                             const glm::vec2& uv) {
+  positions.push_back(position);
+  normals.push_back(normal);
+  colors.push_back(color);
+  uvs.push_back(uv);
+  return static_cast<uint32_t>(positions.size() - 1);
+}
+
+void MeshData::addFlatTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                               const glm::vec4& color, const glm::vec2& uvA, const glm::vec2& uvB,
+                               const glm::vec2& uvC) {
+  glm::vec3 n = glm::cross(b - a, c - a);
+  float len = glm::length(n);
+  n = len > 0.0f ? n / len : glm::vec3(0.0f, 1.0f, 0.0f);
+  indices.push_back(addVertex(a, n, color, uvA));
+  indices.push_back(addVertex(b, n, color, uvB));
+  indices.push_back(addVertex(c, n, color, uvC));
+}
+
+}  // namespace wt

@@ -1,0 +1,47 @@
+#pragma once
+// Triangle meshes on the CPU side: what primitives and model loaders produce and what the
+// renderer uploads. Needs no GL context.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace wt {
+
+struct Bounds {
+  glm::vec3 min{0.0f};
+  glm::vec3 max{0.0f};
+
+  glm::vec3 center() const { return (min + max) * 0.5f; }
+  glm::vec3 size() const { return max - min; }
+  // Radius of the sphere around center() that holds the whole box.
+  float radius() const { return glm::length(max - min) * 0.5f; }
+};
+
+struct MeshData {
+  std::vector<glm::vec3> positions;
+  std::vector<glm::vec3> normals;   ///< Unit length, one per position.
+  std::vector<glm::vec4> colors;    ///< Linear RGBA 0..1, one per position.
+  std::vector<glm::vec2> uvs;       ///< One per position.
+  std::vector<uint32_t> indices;    ///< Counter-clockwise triangles seen from the front.
+
+  size_t vertexCount() const { return positions.size(); }
+  size_t triangleCount() const { return indices.size() / 3; }
+  // Every attribute array matches the positions and every index is in range.
+  bool valid() const;
+  Bounds bounds() const;
+
+  // Appends `other` moved by `transform` (normals follow its rotation); builds one prop mesh
+  // from several primitives so that it costs a single draw.
+  void append(const MeshData& other, const glm::mat4& transform = glm::mat4(1.0f));
+  void setColor(const glm::vec4& color);
+  // Appends one vertex and returns its index.
+  uint32_t addVertex(const glm::vec3& position, const glm::vec3& normal, const glm::vec4& color,
+                     const glm::vec2& uv);
+  // Adds a triangle with its own three vertices and its face normal: the faceted look.
+  void addFlatTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                       const glm::vec4& color, const glm::vec2& uvA = {}, const glm::vec2& uvB = {},
+                       const glm::vec2& uvC = {});
+};
+
+}  // namespace wt

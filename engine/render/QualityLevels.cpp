@@ -1,0 +1,100 @@
+#include "engine/render/QualityLevels.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace wt {
+
+int shadowMapSize(ShadowResolution r) {
+  switch (r) {
+    case ShadowResolution::Low: return 512;
+    case ShadowResolution::Medium: return 1024;
+    case ShadowResolution::High: return 2048;
+    case ShadowResolution::VeryHigh: return 4096;
+  }
+  return 1024;
+}
+
+namespace {
+ShadowResolution parseShadowResolution(const std::string& s) {
+  if (s == "low") return ShadowResolution::Low;
+  if (s == "medium") return ShadowResolution::Medium;
+  if (s == "high") return ShadowResolution::High;
+  if (s == "veryHigh") return ShadowResolution::VeryHigh;
+  throw std::runtime_error("quality: unknown shadowResolution \"" + s + "\" (low, medium, high, veryHigh)");
+}
+}  // namespace
+
+QualityLevels QualityLevels::fromJson(const nlohmann::json& doc) {
+  QualityLevels q;
+  if (!doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array()) {
+    throw std::runtime_error("quality: expected {\"levels\": [...], \"default\": N}");
+  }
+  for (const auto& l : doc["levels"]) {
+    QualityLevel level;
+    try {
+      level.name = l.at("name").get<std::string>();
+      level.antiAliasing = l.at("antiAliasing").get<int>();
+      level.shadowResolution = parseShadowResolution(l.at("shadowResolution").get<std::string>());
+      level.shadows = l.value("shadows", true);
+      level.softShadows = l.value("softShadows", false);
+      level.shadowDistance = l.value("shadowDistance", 40.f);
+      level.renderScale = l.value("renderScale", 1.f);
+      level.drawDistance = l.value("drawDistance", 150.f);
+    } catch (const nlohmann::json::exception& e) {
+      throw std::runtime_error(std::string("quality: level ") + std::to_string(q.levels_.size()) + ": " + e.what());
+    }
+    q.levels_.push_back(level);
+  }
+  if (q.levels_.size() < 4) throw std::runtime_error("quality: at least four levels are needed");
+  q.setLevel(std::clamp(doc.value("default", 1), 0, q.count() - 1), true);
+  return q;
+}
+
+std::vector<std::string> QualityLevels::names() const {
+  std::vector<std::string> out;
+  for (const auto& l : levels_) out.push_back(l.name);
+  return out;
+}
+
+void QualityLevels::setLevel(int index, bool applyExpensive) {
+  active_ = std::clamp(index, 0, count() - 1);
+  if (applyExpensive) msaaInForce_ = levels_[active_].antiAliasing;
+  changed();
+}
+
+void QualityLevels::stepUp(bool applyExpensive) {
+  if (active_ + 1 < count()) setLevel(active_ + 1, applyExpensive);
+}
+
+void QualityLevels::stepDown(bool applyExpensive) {
+  if (active_ > 0) setLevel(active_ - 1, applyExpensive);
+}
+
+void QualityLevels::setAntiAliasing(int samples) {
+  levels_[active_].antiAliasing = samples;
+  msaaInForce_ = samples;
+  changed();
+}
+
+void QualityLevels::setShadowResolution(ShadowResolution r) {
+  levels_[active_].shadowResolution = r;
+  changed();
+}
+
+RenderQuality QualityLevels::current() const {
+  RenderQuality q;
+  q.level = levels_[active_];
+  q.msaaSamples = msaaInForce_;
+  q.shadowMapSize = q.level.shadows ? shadowMapSize(q.level.shadowResolution) : 0;
+  return q;
+}
+
+void QualityLevels::changed() {
+  const RenderQuality q = current();
+  for (auto& f : onChanged) f(q);
+}
+
+}  // namespace wt

@@ -1,0 +1,48 @@
+#pragma once
+// Internal to engine/render: the offscreen framebuffers a frame is drawn into: the scene's
+// (multisampled or not, at the render scale) and the sun's depth map.
+#include <epoxy/gl.h>
+
+namespace wt {
+
+// Colour + depth at the scene's internal resolution, and the step that puts it on the screen.
+class SceneTarget {
+ public:
+  ~SceneTarget();
+  // (Re)allocates when the size or sample count changed; false if the driver refuses it.
+  bool ensure(int width, int height, int samples);
+  GLuint framebuffer() const { return framebuffer_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Resolves the samples and scales the picture onto `destination` (0 = the window), filling
+  // (0, 0, destWidth, destHeight).
+  void present(GLuint destination, int destWidth, int destHeight);
+
+ private:
+  void destroy();
+
+  GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
+  // Multisampled pictures are resolved into this one before they go to the window (resolving
+  // needs equal sizes and formats, and the window's format is the driver's choice).
+  GLuint resolveFramebuffer_ = 0, resolveColor_ = 0;
+  int width_ = 0, height_ = 0, samples_ = -1;
+};
+
+// Depth-only map sampled with hardware depth comparison.
+class ShadowTarget {
+ public:
+  ~ShadowTarget();
+  bool ensure(int size, bool filtered);
+  GLuint framebuffer() const { return framebuffer_; }
+  GLuint texture() const { return texture_; }
+  int size() const { return size_; }
+
+ private:
+  void destroy();
+
+  GLuint framebuffer_ = 0, texture_ = 0;
+  int size_ = 0;
+  bool filtered_ = false;
+};
+
+}  // namespace wt

@@ -1,0 +1,73 @@
+#pragma once
+// The plain values the renderer is driven with: resource handles, materials, the camera, the
+// light and the quality settings.
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+namespace wt {
+
+// Handles are small ids; 0 is "none". A released handle's id is not reused.
+struct MeshHandle {
+  uint32_t id = 0;
+  explicit operator bool() const { return id != 0; }
+  friend bool operator==(MeshHandle, MeshHandle) = default;
+};
+
+struct TextureHandle {
+  uint32_t id = 0;
+  explicit operator bool() const { return id != 0; }
+  friend bool operator==(TextureHandle, TextureHandle) = default;
+};
+
+struct TextureOptions {
+  bool mipmaps = true;  ///< Trilinear filtering for textures seen at a distance.
+  bool repeat = true;   ///< Wrap uvs outside 0..1 (otherwise clamp to the edge).
+  bool smooth = true;   ///< Bilinear magnification (otherwise nearest, for pixel art).
+};
+
+enum class MaterialKind : uint8_t {
+  Lit,    ///< Sun (Lambert) + ambient + shadows + fog.
+  Unlit,  ///< Vertex colour x tint x texture, fogged; for effects and markers.
+  Water,  ///< Animated waves, fresnel colour, slightly transparent; drawn after everything opaque.
+};
+
+struct Material {
+  MaterialKind kind = MaterialKind::Lit;
+  glm::vec4 tint{1.0f};   ///< Multiplies the vertex colour; per draw, so it never splits a batch.
+  TextureHandle texture;  ///< Optional; multiplies the colour with the mesh's uvs.
+  bool castsShadow = true;
+};
+
+struct CameraView {
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::vec3 position{0.0f};
+};
+
+struct Lighting {
+  glm::vec3 sunDirection{0.4f, 0.8f, 0.3f};  ///< Towards the sun; need not be normalised.
+  glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
+  glm::vec3 ambient{0.35f, 0.4f, 0.5f};
+  glm::vec3 fogColor{0.75f, 0.85f, 0.95f};
+  float fogStart = 60.0f;  ///< World units from the camera where fog begins.
+  float fogEnd = 220.0f;   ///< Where it hides everything. [Limit: > fogStart]
+  glm::vec3 skyTop{0.3f, 0.55f, 0.9f};
+  glm::vec3 skyHorizon{0.75f, 0.85f, 0.95f};
+};
+
+struct RenderSettings {
+  int msaaSamples = 4;         ///< 0, 2, 4 or 8. Counts beyond the driver's limit are made up by supersampling.
+  int shadowMapSize = 1024;    ///< Texels per side; 0 turns shadows off. [Limit: 0 or 256..4096]
+  bool softShadows = true;     ///< Filtered (PCF) shadow edges instead of one hard tap.
+  float shadowDistance = 60.0f;  ///< How far from the camera shadows reach, world units.
+  float renderScale = 1.0f;    ///< The 3D scene's resolution relative to the screen. [Limit: 0.25..1]
+};
+
+struct FrameStats {
+  int drawCalls = 0;     ///< Every draw of the last scene, shadow pass and sky included.
+  int64_t triangles = 0;  ///< Triangles submitted to the GPU, all passes.
+  int instances = 0;     ///< Mesh instances drawn in the main pass after culling.
+};
+
+}  // namespace wt

@@ -1,0 +1,452 @@
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/render/DrawQueue.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/RenderTargetsGl.h"
+#include "engine/render/SceneShadersGl.h"
+#include "engine/render/ShaderGl.h"
+#include "engine/render/ShadowFit.h"
+#include "engine/render/TextureStoreGl.h"
+
+namespace wt {
+namespace {
+
+struct GpuVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  uint8_t color[4];
+  glm::vec2 uv;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+  GLsizei indexCount = 0;
+  GLenum indexType = GL_UNSIGNED_SHORT;
+  glm::vec3 center{0.0f};  // bounding sphere in model space, for culling
+  float radius = 0.0f;
+};
+
+// A linked program and the locations of every uniform the scene passes set (-1 where unused,
+// which GL ignores).
+struct SceneProgram {
+  GLuint id = 0;
+  GLint viewProjection = -1, shadowMatrix = -1, shadowNormalOffset = -1, time = -1, texture = -1,
+        shadowMap = -1, shadowTexel = -1, shadowFade = -1, sunDirection = -1, sunColor = -1, ambient = -1,
+        cameraPosition = -1, fogColor = -1, fog = -1, skyTop = -1, skyHorizon = -1, inverseViewProjection = -1;
+
+  bool build(const char* vs, const char* fs, const std::string& defines, std::string* error) {
+    id = buildProgram(vs, fs, defines, error);
+    if (!id) return false;
+    auto at = [this](const char* name) { return glGetUniformLocation(id, name); };
+    viewProjection = at("uViewProjection");
+    shadowMatrix = at("uShadowMatrix");
+    shadowNormalOffset = at("uShadowNormalOffset");
+    time = at("uTime");
+    texture = at("uTexture");
+    shadowMap = at("uShadowMap");
+    shadowTexel = at("uShadowTexel");
+    shadowFade = at("uShadowFade");
+    sunDirection = at("uSunDirection");
+    sunColor = at("uSunColor");
+    ambient = at("uAmbient");
+    cameraPosition = at("uCameraPosition");
+    fogColor = at("uFogColor");
+    fog = at("uFog");
+    skyTop = at("uSkyTop");
+    skyHorizon = at("uSkyHorizon");
+    inverseViewProjection = at("uInverseViewProjection");
+    glUseProgram(id);
+    glUniform1i(texture, 0);
+    glUniform1i(shadowMap, 1);
+    return true;
+  }
+};
+
+struct InstanceRange {
+  GLint shadowFirst = 0, shadowCount = 0, mainFirst = 0, mainCount = 0;
+};
+
+constexpr int kShadowTextureUnit = 1;
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+struct Renderer::Impl {
+  TextureStore textures;
+  std::vector<GpuMesh> meshes;  // index = id - 1; released slots are zeroed
+  DrawQueue queue;
+
+  SceneProgram lit[3];  // no shadows, hard, soft
+  SceneProgram unlit, water, depth, sky;
+  GLuint instanceBuffer = 0;
+  GLsizeiptr instanceCapacity = 0;
+  GLuint emptyVao = 0;
+  SceneTarget scene;
+  ShadowTarget shadow;
+
+  RenderSettings settings;
+  int maxSamples = 0;
+  int maxRenderbufferSize = 4096;
+  int maxTextureSize = 4096;
+
+  int viewportWidth = 1, viewportHeight = 1;
+  CameraView camera;
+  Lighting lighting;
+  glm::vec3 sunDirection{0, 1, 0};
+  float time = 0.0f;
+  int frameShadowMode = 0;  // what this frame really draws: 0 when the map could not be made
+  FrameStats stats;
+
+  std::vector<InstanceData> staging;
+  std::vector<InstanceRange> ranges;
+
+  ~Impl() {
+    for (GpuMesh& m : meshes) destroyMesh(m);
+    SceneProgram* programs[] = {&lit[0], &lit[1], &lit[2], &unlit, &water, &depth, &sky};
+    for (SceneProgram* p : programs) {
+      if (p->id) glDeleteProgram(p->id);
+    }
+    if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+  }
+
+  static void destroyMesh(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vertexBuffer) glDeleteBuffers(1, &m.vertexBuffer);
+    if (m.indexBuffer) glDeleteBuffers(1, &m.indexBuffer);
+    m = GpuMesh{};
+  }
+
+  const GpuMesh* mesh(MeshHandle h) const {
+    if (!h || h.id > meshes.size()) return nullptr;
+    const GpuMesh& m = meshes[h.id - 1];
+    return m.vao ? &m : nullptr;
+  }
+
+  int samples() const { return std::min(settings.msaaSamples, maxSamples); }
+
+  float scale() const {
+    int requested = settings.msaaSamples;
+    int granted = samples();
+    // Samples the driver cannot give are made up by rendering more pixels and filtering down.
+    float missing = requested == 0 ? 1.0f : static_cast<float>(requested) / static_cast<float>(std::max(granted, 1));
+    return settings.renderScale * std::sqrt(std::min(missing, 4.0f));
+  }
+
+  int shadowMode() const {
+    if (settings.shadowMapSize <= 0) return 0;
+    return settings.softShadows ? 2 : 1;
+  }
+
+  void setFrameUniforms(const SceneProgram& p, const glm::mat4& shadowMatrix, float normalOffset) {
+    glm::mat4 viewProjection = camera.projection * camera.view;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &shadowMatrix[0][0]);
+    glUniform1f(p.shadowNormalOffset, normalOffset);
+    glUniform1f(p.time, time);
+    float texel = 1.0f / static_cast<float>(std::max(shadow.size(), 1));
+    glUniform2f(p.shadowTexel, texel, texel);
+    glUniform2f(p.shadowFade, settings.shadowDistance * 0.8f, settings.shadowDistance);
+    glUniform3fv(p.sunDirection, 1, &sunDirection[0]);
+    glUniform3fv(p.sunColor, 1, &lighting.sunColor[0]);
+    glUniform3fv(p.ambient, 1, &lighting.ambient[0]);
+    glUniform3fv(p.cameraPosition, 1, &camera.position[0]);
+    glUniform3fv(p.fogColor, 1, &lighting.fogColor[0]);
+    float fogRange = std::max(lighting.fogEnd - lighting.fogStart, 1e-3f);
+    glUniform2f(p.fog, lighting.fogStart, 1.0f / fogRange);
+    glUniform3fv(p.skyTop, 1, &lighting.skyTop[0]);
+    glUniform3fv(p.skyHorizon, 1, &lighting.skyHorizon[0]);
+    glm::mat4 inverse = glm::inverse(viewProjection);
+    glUniformMatrix4fv(p.inverseViewProjection, 1, GL_FALSE, &inverse[0][0]);
+  }
+
+  void drawInstances(const GpuMesh& m, GLint first, GLint count) {
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    auto base = static_cast<uintptr_t>(first) * sizeof(InstanceData);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    for (unsigned c = 0; c < 4; ++c) {
+      glVertexAttribPointer(shaders::kModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(base + c * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(shaders::kTint, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + sizeof(glm::mat4)));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, m.indexType, nullptr, count);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int64_t>(m.indexCount / 3) * count;
+  }
+
+  // Culls every batch for both passes into one instance buffer, uploaded once.
+  void gatherInstances(const std::vector<DrawBatch*>& batches, bool shadows, const Frustum& light,
+                       const Frustum& view) {
+    staging.clear();
+    ranges.assign(batches.size(), InstanceRange{});
+    for (size_t i = 0; i < batches.size(); ++i) {
+      const DrawBatch& batch = *batches[i];
+      const GpuMesh* m = mesh(batch.mesh);
+      if (!m) continue;
+      InstanceRange& r = ranges[i];
+      auto cull = [&](const Frustum& frustum, GLint& first, GLint& count) {
+        first = static_cast<GLint>(staging.size());
+        for (const InstanceData& inst : batch.instances) {
+          glm::vec3 center = glm::vec3(inst.model * glm::vec4(m->center, 1.0f));
+          float scale = std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
+                                  glm::length(glm::vec3(inst.model[2]))});
+          if (frustum.intersectsSphere(center, m->radius * scale)) staging.push_back(inst);
+        }
+        count = static_cast<GLint>(staging.size()) - first;
+      };
+      if (shadows && batch.castsShadow) cull(light, r.shadowFirst, r.shadowCount);
+      cull(view, r.mainFirst, r.mainCount);
+      stats.instances += r.mainCount;
+    }
+    auto bytes = static_cast<GLsizeiptr>(staging.size() * sizeof(InstanceData));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    if (bytes > instanceCapacity) {
+      instanceCapacity = std::max<GLsizeiptr>(bytes + bytes / 2, 64 * 1024);
+    }
+    // Orphaning the old storage lets the driver keep reading last frame's copy while we write.
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging.data());
+  }
+
+  void shadowPass(const std::vector<DrawBatch*>& batches, const ShadowFit& fit) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow.framebuffer());
+    glViewport(0, 0, shadow.size(), shadow.size());
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depth.id);
+    glUniformMatrix4fv(depth.viewProjection, 1, GL_FALSE, &fit.viewProjection[0][0]);
+    for (size_t i = 0; i < batches.size(); ++i) {
+      if (ranges[i].shadowCount > 0) drawInstances(*mesh(batches[i]->mesh), ranges[i].shadowFirst, ranges[i].shadowCount);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  void mainPass(const std::vector<DrawBatch*>& batches, const glm::mat4& shadowMatrix, float normalOffset) {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer());
+    glViewport(0, 0, scene.width(), scene.height());
+    glClearColor(lighting.skyHorizon.r, lighting.skyHorizon.g, lighting.skyHorizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky.id);
+    setFrameUniforms(sky, shadowMatrix, normalOffset);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+
+    glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, frameShadowMode ? shadow.texture() : 0);
+    glActiveTexture(GL_TEXTURE0);
+    const SceneProgram* current = nullptr;
+    GLuint boundTexture = ~0u;
+    for (size_t i = 0; i < batches.size(); ++i) {
+      const DrawBatch& batch = *batches[i];
+      if (ranges[i].mainCount == 0) continue;
+      const SceneProgram* program = batch.kind == MaterialKind::Lit     ? &lit[frameShadowMode]
+                                    : batch.kind == MaterialKind::Unlit ? &unlit
+                                                                        : &water;
+      if (program != current) {
+        if (program == &water) {  // drawn last (the queue orders it so), over everything opaque
+          glEnable(GL_BLEND);
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+          glDepthMask(GL_FALSE);
+        }
+        glUseProgram(program->id);
+        setFrameUniforms(*program, shadowMatrix, normalOffset);
+        current = program;
+      }
+      GLuint texture = textures.glName(batch.texture);
+      if (texture != boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        boundTexture = texture;
+      }
+      drawInstances(*mesh(batch.mesh), ranges[i].mainFirst, ranges[i].mainCount);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+};
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::create(std::string* error) {
+  auto impl = std::make_unique<Impl>();
+  using namespace shaders;
+  const char* shadowDefines[3] = {"#define SHADOWS 0\n", "#define SHADOWS 1\n", "#define SHADOWS 2\n"};
+  for (int i = 0; i < 3; ++i) {
+    if (!impl->lit[i].build(kSceneVertex, kLitFragment, std::string(shadowDefines[i]) + "#define WATER 0\n", error))
+      return nullptr;
+  }
+  if (!impl->unlit.build(kSceneVertex, kUnlitFragment, "#define SHADOWS 0\n#define WATER 0\n", error) ||
+      !impl->water.build(kSceneVertex, kWaterFragment, "#define SHADOWS 0\n#define WATER 1\n", error) ||
+      !impl->depth.build(kDepthVertex, kDepthFragment, "", error) ||
+      !impl->sky.build(kSkyVertex, kSkyFragment, "", error)) {
+    return nullptr;
+  }
+  glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &impl->maxRenderbufferSize);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTextureSize);
+  glGenBuffers(1, &impl->instanceBuffer);
+  glGenVertexArrays(1, &impl->emptyVao);
+  std::unique_ptr<Renderer> renderer(new Renderer(std::move(impl)));
+  renderer->applySettings(RenderSettings{});
+  return renderer;
+}
+
+MeshHandle Renderer::uploadMesh(const MeshData& data) {
+  if (!data.valid() || data.indices.empty()) return {};
+  std::vector<GpuVertex> vertices(data.vertexCount());
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const glm::vec4& c = data.colors[i];
+    vertices[i] = {data.positions[i], data.normals[i], {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}, data.uvs[i]};
+  }
+  GpuMesh m;
+  Bounds b = data.bounds();
+  m.center = b.center();
+  m.radius = b.radius();
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vertexBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+  glEnableVertexAttribArray(shaders::kPosition);
+  glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, position)));
+  glEnableVertexAttribArray(shaders::kNormal);
+  glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, normal)));
+  glEnableVertexAttribArray(shaders::kColor);
+  glVertexAttribPointer(shaders::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, color)));
+  glEnableVertexAttribArray(shaders::kUv);
+  glVertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, uv)));
+  // Per-instance attributes; their pointers are set at each draw to the batch's range.
+  for (unsigned a = shaders::kModel; a <= shaders::kTint; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glGenBuffers(1, &m.indexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
+  if (data.vertexCount() <= 65535) {
+    std::vector<uint16_t> small(data.indices.begin(), data.indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(small.size() * 2), small.data(), GL_STATIC_DRAW);
+    m.indexType = GL_UNSIGNED_SHORT;
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * 4), data.indices.data(),
+                 GL_STATIC_DRAW);
+    m.indexType = GL_UNSIGNED_INT;
+  }
+  glBindVertexArray(0);
+  impl_->meshes.push_back(m);
+  return MeshHandle{static_cast<uint32_t>(impl_->meshes.size())};
+}
+
+void Renderer::releaseMesh(MeshHandle mesh) {
+  if (!impl_->mesh(mesh)) return;
+  Impl::destroyMesh(impl_->meshes[mesh.id - 1]);
+  impl_->queue.forgetMesh(mesh);
+}
+
+TextureHandle Renderer::uploadTexture(int width, int height, const uint8_t* rgba, const TextureOptions& options) {
+  return impl_->textures.create(width, height, rgba, options);
+}
+
+bool Renderer::updateTexture(TextureHandle texture, int width, int height, const uint8_t* rgba) {
+  return impl_->textures.update(texture, width, height, rgba);
+}
+
+void Renderer::releaseTexture(TextureHandle texture) { impl_->textures.release(texture); }
+
+void Renderer::applySettings(const RenderSettings& requested) {
+  RenderSettings s = requested;
+  s.msaaSamples = s.msaaSamples >= 8 ? 8 : s.msaaSamples >= 4 ? 4 : s.msaaSamples >= 2 ? 2 : 0;
+  if (s.shadowMapSize > 0) s.shadowMapSize = std::clamp(s.shadowMapSize, 256, std::min(4096, impl_->maxTextureSize));
+  else s.shadowMapSize = 0;
+  s.shadowDistance = std::max(s.shadowDistance, 1.0f);
+  s.renderScale = std::clamp(s.renderScale, 0.25f, 1.0f);
+  impl_->settings = s;
+}
+
+const RenderSettings& Renderer::settings() const { return impl_->settings; }
+int Renderer::effectiveMsaaSamples() const { return impl_->samples(); }
+float Renderer::effectiveScale() const { return impl_->scale(); }
+void Renderer::setTime(float seconds) { impl_->time = seconds; }
+const FrameStats& Renderer::stats() const { return impl_->stats; }
+TextureStore& Renderer::textures() { return impl_->textures; }
+
+void Renderer::beginFrame(int viewportWidth, int viewportHeight, const CameraView& camera, const Lighting& lighting) {
+  Impl& r = *impl_;
+  r.viewportWidth = std::max(viewportWidth, 1);
+  r.viewportHeight = std::max(viewportHeight, 1);
+  r.camera = camera;
+  r.lighting = lighting;
+  float len = glm::length(lighting.sunDirection);
+  r.sunDirection = len > 0.0f ? lighting.sunDirection / len : glm::vec3(0, 1, 0);
+  r.queue.clear();
+}
+
+void Renderer::submit(MeshHandle mesh, const Material& material, const glm::mat4& model) {
+  impl_->queue.add(mesh, material, model);
+}
+
+void Renderer::endScene() {
+  Impl& r = *impl_;
+  r.stats = FrameStats{};
+  float scale = r.scale();
+  int width = std::clamp(static_cast<int>(std::lround(static_cast<float>(r.viewportWidth) * scale)), 1, r.maxRenderbufferSize);
+  int height = std::clamp(static_cast<int>(std::lround(static_cast<float>(r.viewportHeight) * scale)), 1, r.maxRenderbufferSize);
+  if (!r.scene.ensure(width, height, r.samples())) {
+    // A driver that refuses this many samples still gets a picture.
+    r.maxSamples = 0;
+    r.scene.ensure(width, height, 0);
+  }
+  bool shadows = r.shadowMode() != 0 && r.shadow.ensure(r.settings.shadowMapSize, r.settings.softShadows);
+  r.frameShadowMode = shadows ? r.shadowMode() : 0;
+
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  const std::vector<DrawBatch*>& batches = r.queue.ordered();
+  ShadowFit fit;
+  if (shadows) fit = fitSunShadow(r.camera, r.sunDirection, r.settings.shadowDistance, r.shadow.size());
+  r.gatherInstances(batches, shadows, Frustum(fit.viewProjection), Frustum(r.camera.projection * r.camera.view));
+
+  // From clip space (-1..1) to shadow-map texture space (0..1).
+  const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
+  glm::mat4 shadowMatrix = bias * fit.viewProjection;
+  float normalOffset = fit.texelSize * (r.settings.softShadows ? 2.0f : 1.5f);
+  if (shadows) r.shadowPass(batches, fit);
+  r.mainPass(batches, shadowMatrix, normalOffset);
+
+  glBindVertexArray(0);
+  r.scene.present(0, r.viewportWidth, r.viewportHeight);
+  glViewport(0, 0, r.viewportWidth, r.viewportHeight);
+}
+
+}  // namespace wt

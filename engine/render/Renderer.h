@@ -1,0 +1,65 @@
+#pragma once
+// The 3D renderer: owns meshes and textures on the GPU and draws a frame's submitted instances,
+// grouped into instanced draws, with the sun's shadow, fog and a sky gradient, into its own
+// (multisampled) framebuffer, then onto the window.
+//
+// Per frame: beginFrame(), submit() for everything visible, endScene(); then the 2D overlay
+// (Canvas2D) draws on top and the caller swaps. A GL context must be current throughout.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/MeshData.h"
+#include "engine/render/RenderTypes.h"
+
+namespace wt {
+
+class TextureStore;
+
+class Renderer {
+ public:
+  // Builds the shaders; nullptr and a reason when the context cannot run them.
+  static std::unique_ptr<Renderer> create(std::string* error = nullptr);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // An invalid or empty mesh gives the "none" handle.
+  MeshHandle uploadMesh(const MeshData& mesh);
+  void releaseMesh(MeshHandle mesh);
+  // `rgba`: width * height * 4 bytes, top row first.
+  TextureHandle uploadTexture(int width, int height, const uint8_t* rgba, const TextureOptions& options = {});
+  bool updateTexture(TextureHandle texture, int width, int height, const uint8_t* rgba);
+  void releaseTexture(TextureHandle texture);
+
+  // Takes effect from the next endScene(); values out of range are clamped.
+  void applySettings(const RenderSettings& settings);
+  const RenderSettings& settings() const;
+  // What the settings amount to on this driver: the multisample count it runs and the scale
+  // of the scene's framebuffer against the screen (above renderScale when supersampling makes
+  // up for samples the driver lacks).
+  int effectiveMsaaSamples() const;
+  float effectiveScale() const;
+
+  // Seconds that drive the water's waves.
+  void setTime(float seconds);
+
+  void beginFrame(int viewportWidth, int viewportHeight, const CameraView& camera, const Lighting& lighting);
+  void submit(MeshHandle mesh, const Material& material, const glm::mat4& model);
+  // Draws the shadow map, the sky and the scene and puts the picture on the window; leaves the
+  // window's framebuffer bound with a viewport of the whole window.
+  void endScene();
+  const FrameStats& stats() const;
+
+  // For the 2D canvas, which samples the same textures.
+  TextureStore& textures();
+
+ private:
+  struct Impl;
+  explicit Renderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace wt

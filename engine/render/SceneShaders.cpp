@@ -1,0 +1,226 @@
+#include "engine/render/SceneShadersGl.h"
+
+namespace wt::shaders {
+
+const char* const kSceneVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in vec4 aTint;
+
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+uniform float uTime;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+#if SHADOWS
+out vec3 vShadow;
+#endif
+
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  // Props are scaled uniformly, so the model's rotation part is good enough for normals.
+  vec3 normal = normalize(mat3(aModel) * aNormal);
+#if WATER
+  // Three slow travelling waves; together they lift the surface by a few centimetres at most.
+  vec2 p = world.xz;
+  float a1 = dot(p, vec2(0.35, 0.12)) + uTime * 1.1;
+  float a2 = dot(p, vec2(-0.18, 0.42)) + uTime * 1.6;
+  float a3 = dot(p, vec2(0.70, 0.60)) + uTime * 2.3;
+  world.y += 0.07 * sin(a1) + 0.05 * sin(a2) + 0.02 * sin(a3);
+  float dx = 0.07 * 0.35 * cos(a1) - 0.05 * 0.18 * cos(a2) + 0.02 * 0.70 * cos(a3);
+  float dz = 0.07 * 0.12 * cos(a1) + 0.05 * 0.42 * cos(a2) + 0.02 * 0.60 * cos(a3);
+  normal = normalize(vec3(-dx, 1.0, -dz));
+#endif
+  vWorld = world.xyz;
+  vNormal = normal;
+  vColor = aColor * aTint;
+  vUv = aUv;
+#if SHADOWS
+  // Pushing the lookup point off the surface along its normal keeps lit faces free of acne.
+  vShadow = (uShadowMatrix * vec4(world.xyz + normal * uShadowNormalOffset, 1.0)).xyz;
+#endif
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Shared by the fragment shaders: fog by distance from the camera.
+#define WT_FOG_UNIFORMS \
+  "uniform vec3 uCameraPosition;\n" \
+  "uniform vec3 uFogColor;\n" \
+  "uniform vec2 uFog;\n" /* start, 1 / (end - start) */ \
+  "vec3 applyFog(vec3 color) {\n" \
+  "  float f = clamp((distance(vWorld, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);\n" \
+  "  return mix(color, uFogColor, f);\n" \
+  "}\n"
+
+const char* const kLitFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
+
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+#if SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+uniform vec2 uShadowFade;
+#endif
+
+uniform sampler2D uTexture;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+)" WT_FOG_UNIFORMS R"(
+out vec4 fragColor;
+
+float sunVisibility() {
+#if SHADOWS
+  vec3 p = vShadow;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#if SHADOWS == 1
+  float lit = texture(uShadowMap, p);
+#else
+  // 3x3 taps, each a filtered 2x2 comparison: a soft edge about three texels wide.
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) {
+      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
+    }
+  }
+  lit *= 1.0 / 9.0;
+#endif
+  // Fade out before the shadow map ends so its border never shows as a line on the ground.
+  float d = distance(vWorld, uCameraPosition);
+  return mix(lit, 1.0, smoothstep(uShadowFade.x, uShadowFade.y, d));
+#else
+  return 1.0;
+#endif
+}
+
+void main() {
+  vec4 base = vColor * texture(uTexture, vUv);
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, uSunDirection), 0.0);
+  if (diffuse > 0.0) diffuse *= sunVisibility();
+  // Faces turned to the sky get more of it than those turned to the ground.
+  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+  vec3 color = base.rgb * (ambient + uSunColor * diffuse);
+  fragColor = vec4(applyFog(color), base.a);
+}
+)";
+
+const char* const kUnlitFragment = R"(
+precision highp float;
+
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+)" WT_FOG_UNIFORMS R"(
+out vec4 fragColor;
+
+void main() {
+  vec4 base = vColor * texture(uTexture, vUv);
+  fragColor = vec4(applyFog(base.rgb), base.a);
+}
+)";
+
+const char* const kWaterFragment = R"(
+precision highp float;
+
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform float uTime;
+)" WT_FOG_UNIFORMS R"(
+out vec4 fragColor;
+
+void main() {
+  // Small ripples on top of the vertex waves, too fine for the geometry to carry.
+  vec2 p = vWorld.xz;
+  vec3 ripple = vec3(sin(p.x * 2.1 + uTime * 2.0) + sin((p.x + p.y) * 3.3 - uTime * 2.7),
+                     0.0,
+                     cos(p.y * 2.4 - uTime * 1.8) + cos((p.x - p.y) * 2.9 + uTime * 2.2)) * 0.035;
+  vec3 n = normalize(vNormal + ripple);
+  vec3 toEye = normalize(uCameraPosition - vWorld);
+  float facing = max(dot(n, toEye), 0.0);
+  // Water reflects more of the sky the flatter it is seen.
+  float fresnel = 0.05 + 0.95 * pow(1.0 - facing, 4.0);
+  vec4 base = vColor * texture(uTexture, vUv);
+  vec3 body = base.rgb * (uAmbient + uSunColor * max(dot(n, uSunDirection), 0.0) * 0.8);
+  vec3 sky = mix(uSkyHorizon, uSkyTop, 0.3);
+  vec3 color = mix(body, sky, fresnel);
+  float glint = pow(max(dot(reflect(-uSunDirection, n), toEye), 0.0), 80.0);
+  color += uSunColor * glint * 0.8;
+  float alpha = mix(base.a, 1.0, fresnel);
+  fragColor = vec4(applyFog(color), alpha);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProjection;
+
+void main() {
+  gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kDepthFragment = R"(
+precision mediump float;
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+
+void main() {
+  // One triangle that covers the screen.
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vNdc = corner;
+  gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+precision highp float;
+
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+
+void main() {
+  vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+  vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  float up = clamp(dir.y, 0.0, 1.0);
+  vec3 color = mix(uSkyHorizon, uSkyTop, sqrt(up));
+  float sun = max(dot(dir, uSunDirection), 0.0);
+  color += uSunColor * (pow(sun, 800.0) * 1.2 + pow(sun, 16.0) * 0.12);
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+}  // namespace wt::shaders

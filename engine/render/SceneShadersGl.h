@@ -1,0 +1,18 @@
+#pragma once
+// Internal to engine/render: GLSL ES 3.00 sources of the scene passes (without the version
+// line, which buildProgram adds with the variant's defines).
+namespace wt::shaders {
+
+// Attribute locations shared by the shaders and the vertex array setup.
+inline constexpr unsigned kPosition = 0, kNormal = 1, kColor = 2, kUv = 3, kModel = 4, kTint = 8;
+
+extern const char* const kSceneVertex;  // defines: SHADOWS (0/1), WATER (0/1)
+extern const char* const kLitFragment;  // defines: SHADOWS (0 none, 1 hard, 2 soft)
+extern const char* const kUnlitFragment;
+extern const char* const kWaterFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+
+}  // namespace wt::shaders
