@@ -57,7 +57,8 @@ void BM_CrowdFrame40Agents(benchmark::State& state) {
   std::uniform_real_distribution<float> coord(-95.0f, 95.0f), lake(-22.0f, 22.0f);
   auto randomPoint = [&](uint32_t mask) {
     for (;;) {
-      const glm::vec3 p = mask == NavArea::Water ? glm::vec3{lake(rng), 0.0f, lake(rng)} : glm::vec3{coord(rng), 2.0f, coord(rng)};
+      const glm::vec3 p =
+          mask == NavArea::Water ? glm::vec3{lake(rng), 0.0f, lake(rng)} : glm::vec3{coord(rng), 2.0f, coord(rng)};
       if (auto snapped = mesh.nearestPoint(p, mask, {1.0f, 4.0f, 1.0f}); snapped && mesh.isOnArea(*snapped, mask))
         return *snapped;
     }

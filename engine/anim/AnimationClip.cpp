@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EulerAngles.h"
+
 namespace wt {
 
 namespace {
@@ -27,13 +29,14 @@ T sampleKeys(const std::vector<AnimationKey<T>>& keys, float time, Blend blend) 
 // Must agree with how scene files turn Euler angles into rotations, so that a designer writes
 // a part's pose the same way in a scene and in a clip: positive heading turns clockwise seen
 // from above, positive pitch tilts the nose down; roll first, then pitch, then heading.
-glm::quat rotationFromEuler(const glm::vec3& degrees) {
-  const glm::vec3 r = glm::radians(-degrees);
-  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+std::string inQuotes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.push_back('"');
+  out.append(s);
+  out.push_back('"');
+  return out;
 }
-
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 std::string str(double v) {
   std::ostringstream out;
@@ -119,7 +122,7 @@ class ClipFileReader {
       if (key == "pos") {
         readKeys(keys, where + ", pos", clip, track.positions, [](const glm::vec3& v) { return v; });
       } else if (key == "rot") {
-        readKeys(keys, where + ", rot", clip, track.rotations, rotationFromEuler);
+        readKeys(keys, where + ", rot", clip, track.rotations, quatFromEuler);
       } else {
         fail(where, "unknown field " + inQuotes(key) + " (a track has \"pos\" and \"rot\")");
       }

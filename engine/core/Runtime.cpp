@@ -23,6 +23,7 @@ void Runtime::shutdown() {
   sequences_.clear();
   objects_.clear();
   updateOrder_.clear();
+  ++componentsVersion_;
   pendingStart_.clear();
   byName_.clear();
   liveObjects_ = 0;
@@ -140,6 +141,7 @@ void Runtime::markPersistent(SceneObject* object) {
 void Runtime::componentAdded(Component* c) {
   c->orderIndex_ = updateOrder_.size();
   updateOrder_.push_back(c);
+  ++componentsVersion_;
   pendingStart_.push_back(c);
 }
 
@@ -177,6 +179,7 @@ void Runtime::killComponent(Component* c) {
   if (c->orderIndex_ < updateOrder_.size() && updateOrder_[c->orderIndex_] == c) {
     updateOrder_[c->orderIndex_] = nullptr;
   }
+  ++componentsVersion_;
   c->markDead();
   needsReclaim_ = true;
 }

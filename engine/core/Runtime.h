@@ -2,6 +2,7 @@
 // The runtime: owns every live scene object, runs the frame in its fixed order, finds objects
 // by name, carries out destroys and scene loads at their safe points, and hosts the timed
 // sequences and platform subsystems.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,17 @@ class Runtime {
     }
     return nullptr;
   }
+
+  // Every live component, in scene order.
+  template <class F>
+  void forEachComponent(F&& fn) const {
+    for (Component* c : updateOrder_) {
+      if (c) fn(c);  // dead entries are nulled at once
+    }
+  }
+  // Bumped whenever a component joins or leaves the lifecycle, so subsystems that keep their
+  // own lists of components (the render system) rebuild them only then.
+  uint64_t componentsVersion() const { return componentsVersion_; }
 
   // ---- destroying ----
   // Dead at once: onDisable/onDestroy run now, nothing finds or updates it again.
@@ -182,6 +194,7 @@ class Runtime {
   std::vector<Ref<Component>> componentsToRemove_;
   std::vector<Subsystem*> subsystems_;
   std::unordered_map<std::type_index, void*> services_;
+  uint64_t componentsVersion_ = 0;
   bool needsReclaim_ = false;
   bool quitRequested_ = false;
   int exitCode_ = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Viewport.h"
 #include "engine/host/Script.h"
 #include "engine/host/ScriptRunner.h"
 #include "engine/host/Trace.h"
@@ -95,6 +96,9 @@ int Host::run(std::ostream& err) {
     runtime.addSubsystem(script.get());
   }
 
+  Viewport viewport{options_.width, options_.height};
+  runtime.provide<Viewport>(&viewport);
+
   HostContext context;
   context.options = &options_;
   context.runtime = &runtime;
@@ -105,6 +109,7 @@ int Host::run(std::ostream& err) {
   context.input = &input;
   context.quality = quality.get();
   context.prefs = &prefs;
+  context.viewport = &viewport;
   runtime.provide<Trace>(&trace);
 
   if (platform_) {
@@ -156,6 +161,7 @@ int Host::run(std::ostream& err) {
     if (platform_ && !platform_->pumpEvents()) break;
     const float dt = platform_ ? platform_->frameSeconds(options_.dt) : options_.dt;
     runtime.frame(dt);
+    if (platform_) platform_->endFrame();
     if (runtime.time().frameCount == 1 && options_.afterFirstFrame) options_.afterFirstFrame(runtime);
     if (runtime.quitRequested()) {
       code = runtime.exitCode();

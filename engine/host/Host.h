@@ -22,6 +22,7 @@ class InputState;
 class QualityLevels;
 class PrefsStore;
 class AudioDevice;
+struct Viewport;
 
 struct HostOptions {
   enum class Mode { Headless, Offscreen, Windowed };
@@ -54,6 +55,7 @@ struct HostContext {
   InputState* input = nullptr;
   QualityLevels* quality = nullptr;
   PrefsStore* prefs = nullptr;
+  Viewport* viewport = nullptr;  // the platform updates it when the window changes size
 };
 
 class HostPlatform {
@@ -68,6 +70,8 @@ class HostPlatform {
   virtual bool pumpEvents() { return true; }
   // The next frame's real duration.
   virtual float frameSeconds(float fixedDt) { return fixedDt; }
+  // After each frame's steps (the picture is drawn): screenshots, then showing the picture.
+  virtual void endFrame() {}
   virtual void stop() {}
 };
 

@@ -6,6 +6,7 @@
 #include "engine/host/Trace.h"
 #include "engine/input/InputState.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/PrefsValueText.h"
 #include "engine/scene/Dump.h"
 
 namespace wt {
@@ -52,25 +53,10 @@ void ScriptRunner::installBuiltins() {
   });
   addCommand("pref-set", [this](const ScriptCommand& c, bool) {
     PrefsStore& p = runtime_.prefs();
-    const std::string& key = c.args[0];
-    const std::string& type = c.args[1];
-    const std::string& value = c.args[2];
-    try {
-      size_t used = 0;
-      if (type == "int") {
-        const long long v = std::stoll(value, &used);
-        if (used != value.size() || v < INT32_MIN || v > INT32_MAX) return Result::failed("not an int32: " + value);
-        p.setInt(key, static_cast<int>(v));
-      } else if (type == "float") {
-        const float v = std::stof(value, &used);
-        if (used != value.size()) return Result::failed("not a float: " + value);
-        p.setFloat(key, v);
-      } else {
-        p.setText(key, value);
-      }
-    } catch (...) {
-      return Result::failed("bad value \"" + value + "\" for " + type);
-    }
+    std::string problem;
+    auto value = parsePrefsValue(c.args[1], c.args[2], problem);
+    if (!value) return Result::failed(problem);
+    setPrefsValue(p, c.args[0], std::move(*value));
     if (!p.save()) return Result::failed("could not save the progress store");
     return Result::done();
   });

@@ -5,6 +5,7 @@ namespace wt {
 void InputState::input() {
   backDown_ = false;
   pointer_.clear();
+  keysDown_.clear();
 }
 
 }  // namespace wt

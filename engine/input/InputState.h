@@ -2,8 +2,11 @@
 // The frame's input as components see it, filled by the platform's events or by the
 // automation script: the back key (latched for the frame it went down in), the joystick axes
 // pushed from keys, a controller or the script, and pointer presses for the UI.
-#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/Subsystem.h"
 
@@ -41,6 +44,16 @@ class InputState : public Subsystem {
     return r;
   }
 
+  // Keys and controller buttons that went down this frame, by name: "Space", "E", "Q", "P",
+  // "Return", "F11", "F12", "Pad_A", "Pad_B", "Pad_X", "Pad_Y", "Pad_Start" ...
+  void pressKey(std::string name) { keysDown_.push_back(std::move(name)); }
+  bool keyDown(std::string_view name) const {
+    for (const auto& k : keysDown_) {
+      if (k == name) return true;
+    }
+    return false;
+  }
+
   void pushPointer(const PointerEvent& e) { pointer_.push_back(e); }
   const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
 
@@ -50,6 +63,7 @@ class InputState : public Subsystem {
   bool stickReleased_ = false;
   glm::vec2 stickOverride_{0.f};
   std::vector<PointerEvent> pointer_;
+  std::vector<std::string> keysDown_;
 };
 
 }  // namespace wt

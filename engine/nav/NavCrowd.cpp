@@ -3,10 +3,9 @@
 #include <DetourCrowd.h>
 
 #include <algorithm>
-#include <vector>
-
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/nav/NavMeshInternal.h"
 
@@ -39,7 +38,7 @@ struct NavCrowd::Impl {
   int maxAgents;
   float maxAgentRadius;
   glm::vec3 searchExtents{4.0f, 4.0f, 4.0f};
-  std::vector<Agent> agents;       // by slot; an id is uses * maxAgents + slot
+  std::vector<Agent> agents;  // by slot; an id is uses * maxAgents + slot
   std::vector<int> slotUses;
   std::vector<uint32_t> filterMasks;  // area mask of each crowd filter type in use
 
@@ -123,7 +122,8 @@ struct NavCrowd::Impl {
       crowd.reset();
       return;
     }
-    for (size_t i = 0; i < filterMasks.size(); ++i) *crowd->getEditableFilter(static_cast<int>(i)) = areaFilter(filterMasks[i]);
+    for (size_t i = 0; i < filterMasks.size(); ++i)
+      *crowd->getEditableFilter(static_cast<int>(i)) = areaFilter(filterMasks[i]);
     for (Agent& a : agents) {
       if (a.id < 0 || !place(a, a.lastPosition)) continue;
       if (a.hasDestination && !requestDestination(a, a.destination)) a.hasDestination = false;

@@ -67,7 +67,8 @@ int NavMesh::polygonCount() const {
   return count;
 }
 
-std::vector<glm::vec3> NavMesh::findPath(glm::vec3 from, glm::vec3 to, uint32_t areaMask, glm::vec3 searchExtents) const {
+std::vector<glm::vec3> NavMesh::findPath(glm::vec3 from, glm::vec3 to, uint32_t areaMask,
+                                         glm::vec3 searchExtents) const {
   if (!impl_->query) return {};
   dtNavMeshQuery& query = *impl_->query;
   const dtQueryFilter filter = areaFilter(areaMask);
@@ -85,8 +86,8 @@ std::vector<glm::vec3> NavMesh::findPath(glm::vec3 from, glm::vec3 to, uint32_t 
 
   float* corners = impl_->straightPath.data();
   int cornerCount = 0;
-  if (dtStatusFailed(query.findStraightPath(start, end, polys, polyCount, corners, nullptr, nullptr, &cornerCount,
-                                            kMaxPathPolys)))
+  if (dtStatusFailed(
+          query.findStraightPath(start, end, polys, polyCount, corners, nullptr, nullptr, &cornerCount, kMaxPathPolys)))
     return {};
   std::vector<glm::vec3> path(static_cast<size_t>(cornerCount));
   for (int i = 0; i < cornerCount; ++i) path[i] = {corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]};

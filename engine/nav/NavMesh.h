@@ -2,13 +2,12 @@
 // The walkable surface of a level: built once from the level's triangles and obstacles, then asked
 // for paths, nearest points and whether a point stands on land or in water.
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
 namespace wt {
 
@@ -26,11 +25,11 @@ struct NavObstacle {
   enum class Shape { Cylinder, Box };
 
   Shape shape = Shape::Cylinder;
-  glm::vec3 base{0.0f};       ///< Centre of the bottom face. [world units]
-  float height = 2.0f;        ///< [units] [Limit: > 0]
-  float radius = 0.5f;        ///< Cylinder only. [units] [Limit: > 0]
-  glm::vec2 halfSize{0.5f};   ///< Box only: half extents along the box's own x and z. [units] [Limit: > 0]
-  float yaw = 0.0f;           ///< Box only: rotation about +y. [radians]
+  glm::vec3 base{0.0f};      ///< Centre of the bottom face. [world units]
+  float height = 2.0f;       ///< [units] [Limit: > 0]
+  float radius = 0.5f;       ///< Cylinder only. [units] [Limit: > 0]
+  glm::vec2 halfSize{0.5f};  ///< Box only: half extents along the box's own x and z. [units] [Limit: > 0]
+  float yaw = 0.0f;          ///< Box only: rotation about +y. [radians]
 
   static NavObstacle cylinder(glm::vec3 base, float radius, float height);
   static NavObstacle box(glm::vec3 base, glm::vec2 halfSize, float height, float yaw = 0.0f);

@@ -1,5 +1,6 @@
 // The Recast pipeline: level triangles and obstacles in, a tiled Detour mesh out. Tiles are built on
-// all cores; a 200 x 200 level with 300 obstacles takes a few tens of milliseconds.
+// all cores. Budget: a 200 x 200 level with hills, a lake and 300 obstacles (80k triangles) builds in
+// about 25 ms on 15 cores, 70 ms on 4 and 270 ms on one (bench/nav_bench.cpp, Release).
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
@@ -7,10 +8,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <glm/common.hpp>
+#include <memory>
 #include <string>
 #include <thread>
-
-#include <glm/common.hpp>
+#include <utility>
+#include <vector>
 
 #include "engine/nav/NavMeshInternal.h"
 
@@ -89,12 +93,14 @@ std::string validate(const NavBuildInput& in) {
     if (area != NavArea::None && area != NavArea::Land && area != NavArea::Water)
       return "unknown area id " + std::to_string(area);
   if (!(in.cellSize > 0.0f) || !(in.cellHeight > 0.0f)) return "cell size and cell height must be positive";
-  if (!(a.radius > 0.0f) || !(a.height > 0.0f) || !(a.maxClimb >= 0.0f)) return "agent radius, height or climb out of range";
+  if (!(a.radius > 0.0f) || !(a.height > 0.0f) || !(a.maxClimb >= 0.0f))
+    return "agent radius, height or climb out of range";
   if (!(a.maxSlopeDegrees > 0.0f && a.maxSlopeDegrees < 90.0f)) return "agent slope must be between 0 and 90 degrees";
   if (a.height / in.cellHeight > 250.0f || a.maxClimb / in.cellHeight > 250.0f)
     return "agent height or climb spans too many cells; raise the cell height";
   for (const NavObstacle& o : in.obstacles) {
-    const bool sized = o.shape == NavObstacle::Shape::Cylinder ? o.radius > 0.0f : (o.halfSize.x > 0.0f && o.halfSize.y > 0.0f);
+    const bool sized =
+        o.shape == NavObstacle::Shape::Cylinder ? o.radius > 0.0f : (o.halfSize.x > 0.0f && o.halfSize.y > 0.0f);
     if (!sized || !(o.height > 0.0f)) return "obstacle with no size";
   }
   return {};
@@ -114,7 +120,8 @@ void clearBelowWater(rcHeightfield& hf) {
 }
 
 // Marks obstacles before erosion so that erosion widens them by the agent radius, like walls.
-void carveObstacles(rcContext& ctx, const std::vector<NavObstacle>& obstacles, float reachBelow, rcCompactHeightfield& chf) {
+void carveObstacles(rcContext& ctx, const std::vector<NavObstacle>& obstacles, float reachBelow,
+                    rcCompactHeightfield& chf) {
   for (const NavObstacle& o : obstacles) {
     // Uneven ground under a trunk sits a little below its base; reach down so it is carved anyway.
     const float bottom = o.base.y - reachBelow;
@@ -210,7 +217,8 @@ TileResult TiledBuild::buildTile(int tx, int tz) const {
 
   ErrorContext ctx;
   auto failed = [&](const char* stage) {
-    result.error = "navmesh: " + std::string(stage) + " failed in tile " + std::to_string(tx) + "," + std::to_string(tz);
+    result.error =
+        "navmesh: " + std::string(stage) + " failed in tile " + std::to_string(tx) + "," + std::to_string(tz);
     if (!ctx.firstError().empty()) result.error += ": " + ctx.firstError();
     result.data.reset();
     return std::move(result);
@@ -336,7 +344,13 @@ DetourMeshPtr buildDetourMesh(const NavBuildInput& in, std::string* error) {
   std::vector<TileResult> tiles(static_cast<size_t>(tileCount));
   std::atomic<int> next{0};
   auto work = [&] {
-    for (int i = next++; i < tileCount; i = next++) tiles[i] = build.buildTile(i % build.tilesX, i / build.tilesX);
+    for (int i = next++; i < tileCount; i = next++) {
+      try {
+        tiles[i] = build.buildTile(i % build.tilesX, i / build.tilesX);
+      } catch (const std::exception&) {  // an exception leaving a worker would end the program
+        tiles[i].error = "navmesh: out of memory";
+      }
+    }
   };
   const int threadCount = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, tileCount);
   std::vector<std::thread> workers;

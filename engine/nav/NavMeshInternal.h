@@ -37,7 +37,7 @@ struct NavMesh::Impl {
   DetourMeshPtr mesh;
   DetourQueryPtr query;
   float surfaceTolerance = 0.0f;  // how far off the surface isOnArea still counts a point
-  uint64_t generation = 0;  // bumped by every successful build, so crowds know to move to the new mesh
+  uint64_t generation = 0;        // bumped by every successful build, so crowds know to move to the new mesh
   std::vector<dtPolyRef> pathPolys;
   std::vector<float> straightPath;
 };

@@ -90,6 +90,8 @@ std::unique_ptr<GlContext> GlContext::create(const WindowOptions& options, std::
 
 void GlContext::swapBuffers() { SDL_GL_SwapWindow(impl_->window); }
 
+void GlContext::finish() { glFinish(); }
+
 bool GlContext::setVsync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
 void GlContext::makeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }

@@ -26,6 +26,8 @@ class GlContext {
   GlContext& operator=(const GlContext&) = delete;
 
   void swapBuffers();
+  // Blocks until everything drawn so far is finished: for timing frames, not for normal play.
+  void finish();
   // Returns false when the driver cannot change it (offscreen contexts have no vsync).
   bool setVsync(bool on);
   void makeCurrent();

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/MeshData.h"
+#include "engine/render/RenderableMesh.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Fields.h"
 
@@ -46,7 +47,7 @@ struct FieldCodec<MaterialKind> {
   static nlohmann::json write(const MaterialKind& v);
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public RenderableMesh {
  public:
   static void describe(Fields& f);
 
@@ -57,6 +58,11 @@ class MeshRenderer : public Component {
 
   // The CPU mesh in the object's local space, shared by every renderer with the same spec.
   std::shared_ptr<const MeshData> meshData() const;
+
+  std::shared_ptr<const MeshData> renderMesh() const override { return meshData(); }
+  glm::vec4 renderColor() const override { return color; }
+  MaterialKind renderMaterial() const override { return material; }
+  bool renderCastsShadow() const override { return castShadows; }
 
  private:
   mutable std::shared_ptr<const MeshData> cached_;

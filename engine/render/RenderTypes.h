@@ -47,8 +47,8 @@ struct CameraView {
 
 struct Lighting {
   glm::vec3 sunDirection{0.4f, 0.8f, 0.3f};  ///< Towards the sun; need not be normalised.
-  glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
-  glm::vec3 ambient{0.35f, 0.4f, 0.5f};
+  glm::vec3 sunColor{0.9f, 0.85f, 0.75f};
+  glm::vec3 ambient{0.32f, 0.36f, 0.45f};
   glm::vec3 fogColor{0.75f, 0.85f, 0.95f};
   float fogStart = 60.0f;  ///< World units from the camera where fog begins.
   float fogEnd = 220.0f;   ///< Where it hides everything. [Limit: > fogStart]

@@ -63,3 +63,18 @@ class Renderer {
 };
 
 }  // namespace wt
+
+// Notes
+//
+// Batching: draws group by (mesh, material kind, texture, casts shadow); the tint travels with
+// each instance. Instances are culled against the view (and, for casters, the sun's box) on the
+// CPU by their mesh's bounding sphere, so a mesh that is wholly off screen costs nothing.
+// A frame costs 1 (sky) + one draw per visible group + one per group that casts into the
+// shadow map. Normals use the model matrix's rotation part: scale props uniformly.
+//
+// Budget (bench_render_bench, Mesa llvmpipe, 1280 x 720, 2,000 props of 20 meshes on a
+// 51,200-triangle island): 43 draw calls at most; the lowest settings (no MSAA, no shadows,
+// scale 0.75) draw a frame in about a third of the time of the highest (8x, 2048 soft).
+//
+// Limits: one directional light; water is drawn after everything opaque and does not receive
+// shadows; transparent groups are not sorted against each other.

@@ -215,8 +215,9 @@ void main() {
   vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
   vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-  float up = clamp(dir.y, 0.0, 1.0);
-  vec3 color = mix(uSkyHorizon, uSkyTop, sqrt(up));
+  // Starts a little below the horizon and eases in, so the horizon shows no seam.
+  float up = pow(smoothstep(-0.08, 0.6, dir.y), 0.7);
+  vec3 color = mix(uSkyHorizon, uSkyTop, up);
   float sun = max(dot(dir, uSunDirection), 0.0);
   color += uSunColor * (pow(sun, 800.0) * 1.2 + pow(sun, 16.0) * 0.12);
   fragColor = vec4(color, 1.0);

@@ -178,7 +178,7 @@ quit
       {"stick 2 0\n", 1, "stick axes must lie in -1..1"},
       {"until-scene Nowhere 0.5\n", 1, "scene \"Nowhere\" not reached within"},
       {"frames 1\nwalk-to Deer\n", 1, "command \"walk-to\" is not available in this build"},
-      {"pref-set Deer int many\n", 1, "bad value \"many\" for int"},
+      {"pref-set Deer int many\n", 1, "\"many\" is not an int"},
   };
   for (const Failing& f : failing) {
     dir.write("bad.txt", f.script);

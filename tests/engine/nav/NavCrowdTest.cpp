@@ -1,14 +1,12 @@
-#include "engine/nav/NavCrowd.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <random>
 #include <vector>
 
-#include <glm/geometric.hpp>
-#include <glm/vec2.hpp>
-
+#include "engine/nav/NavCrowd.h"
 #include "tests/engine/nav/NavTestLevel.h"
 
 namespace wt {
@@ -32,8 +30,9 @@ TEST(NavCrowdTest, PatrollingLandAgentsStayOnLandAndKeepArriving) {
   const NavMesh& mesh = smallLakeMesh();
   NavCrowd crowd(mesh);
   // Two of the points sit either side of the wall, one pair of corners beside a trunk.
-  const std::vector<glm::vec3> points = {{16, 0.3f, 16}, {-16, 0.3f, 16}, {16, 0.3f, -16}, {-16, 0.3f, -16}, {19, 0.3f, 0},
-                                         {-19, 0.3f, 0}, {0, 0.3f, 19},   {-5, 0.3f, -17},  {5, 0.3f, -17}};
+  const std::vector<glm::vec3> points = {{16, 0.3f, 16},   {-16, 0.3f, 16}, {16, 0.3f, -16},
+                                         {-16, 0.3f, -16}, {19, 0.3f, 0},   {-19, 0.3f, 0},
+                                         {0, 0.3f, 19},    {-5, 0.3f, -17}, {5, 0.3f, -17}};
   constexpr int kAgents = 20;
   constexpr float kArrive = 1.0f;
   std::mt19937 rng(3);

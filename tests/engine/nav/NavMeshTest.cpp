@@ -1,14 +1,12 @@
-#include "engine/nav/NavMesh.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <string>
 #include <vector>
 
-#include <glm/geometric.hpp>
-#include <glm/vec2.hpp>
-
+#include "engine/nav/NavMesh.h"
 #include "tests/engine/nav/NavTestLevel.h"
 
 namespace wt {
@@ -48,9 +46,7 @@ float length(const std::vector<glm::vec3>& path) {
 }
 
 // Polygon outlines may cut a corner by about one simplification error (0.4 here).
-bool overLakeInterior(glm::vec3 p) {
-  return std::abs(p.x) < kLakeHalf - 0.5f && std::abs(p.z) < kLakeHalf - 0.5f;
-}
+bool overLakeInterior(glm::vec3 p) { return std::abs(p.x) < kLakeHalf - 0.5f && std::abs(p.z) < kLakeHalf - 0.5f; }
 
 struct PathCase {
   const char* name;
@@ -111,11 +107,11 @@ TEST(NavMeshTest, WaterSurfaceIsWalkableAndTheBedUnderItIsNot) {
     uint32_t mask;
     bool on;
   } cases[] = {
-      {{0, 0, 0}, NavArea::Water, true},         {{0, 0, 0}, NavArea::Land, false},
-      {{5, 0, -3}, NavArea::Any, true},          {{0, -2, 0}, NavArea::Any, false},
-      {{-16, 0.35f, 0}, NavArea::Land, true},    {{-16, 0.35f, 0}, NavArea::Water, false},
-      {{-16, 3.0f, 0}, NavArea::Land, false},    {{12, 0.35f, 12}, NavArea::Land, false},  // inside a trunk
-      {{0, 0.35f, -17}, NavArea::Any, false},    // inside the wall
+      {{0, 0, 0}, NavArea::Water, true},      {{0, 0, 0}, NavArea::Land, false},
+      {{5, 0, -3}, NavArea::Any, true},       {{0, -2, 0}, NavArea::Any, false},
+      {{-16, 0.35f, 0}, NavArea::Land, true}, {{-16, 0.35f, 0}, NavArea::Water, false},
+      {{-16, 3.0f, 0}, NavArea::Land, false}, {{12, 0.35f, 12}, NavArea::Land, false},  // inside a trunk
+      {{0, 0.35f, -17}, NavArea::Any, false},                                           // inside the wall
   };
   for (const OnAreaCase& c : cases)
     EXPECT_EQ(mesh.isOnArea(c.p, c.mask), c.on) << c.p.x << "," << c.p.y << "," << c.p.z << " mask " << c.mask;

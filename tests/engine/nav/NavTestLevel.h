@@ -12,10 +12,10 @@
 namespace wt::navtest {
 
 struct LakeLevel {
-  float size = 48.0f;      // side of the terrain square, centred on the origin; the grid step is 1
-  float lakeHalf = 8.0f;   // half side of the lake square, centred on the origin
+  float size = 48.0f;     // side of the terrain square, centred on the origin; the grid step is 1
+  float lakeHalf = 8.0f;  // half side of the lake square, centred on the origin
   float landHeight = 0.3f;
-  float hills = 0.1f;      // height of the rolling hills added to the land
+  float hills = 0.1f;  // height of the rolling hills added to the land
   float bedHeight = -2.0f;
 };
 
@@ -84,8 +84,7 @@ inline NavBuildInput smallLakeLevel() {
   in.triangleAreas.insert(in.triangleAreas.end(), {NavArea::Land, NavArea::Land});
   auto ground = [&](float x, float z) { return glm::vec3{x, groundHeight(level, x, z), z}; };
   in.obstacles = {NavObstacle::box(ground(0, -17), {1.0f, 4.0f}, 2.0f),
-                  NavObstacle::cylinder(ground(12, 12), 1.5f, 4.0f),
-                  NavObstacle::cylinder(ground(-12, 6), 1.0f, 4.0f),
+                  NavObstacle::cylinder(ground(12, 12), 1.5f, 4.0f), NavObstacle::cylinder(ground(-12, 6), 1.0f, 4.0f),
                   NavObstacle::box(ground(-14, -12), {1.5f, 1.0f}, 1.0f, 0.6f)};
   return in;
 }

@@ -1,5 +1,6 @@
 // Renders small scenes on a real GLES 3 context (SDL's offscreen driver, so no display is
 // needed) and checks the pixels. Set WT_RENDER_SHOTS=<dir> to keep the frames as PNGs.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,6 +164,7 @@ TEST_F(GpuRenderTest, DrawsTheSceneAndTheOverlayWhereTheyBelong) {
   canvas().end();
   Image frame = readScreen(kWidth, kHeight);
   keep(frame, "scene");
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
   EXPECT_LE(r().stats().drawCalls, 1 + 4 + 2) << "sky, one draw per mesh, shadow casters";
   EXPECT_EQ(r().stats().instances, 8);
@@ -178,7 +180,7 @@ TEST_F(GpuRenderTest, DrawsTheSceneAndTheOverlayWhereTheyBelong) {
   EXPECT_GT(share(frame, b.x - 5, b.y - 5, b.x + 5, b.y + 5, red), 0.9f) << "red box at " << b.x << "," << b.y;
   glm::ivec2 g = project(cam, {5, 0.5f, 7});
   EXPECT_GT(share(frame, g.x - 5, g.y - 5, g.x + 5, g.y + 5, green), 0.9f) << "grass at " << g.x << "," << g.y;
-  glm::ivec2 w = project(cam, {-12, 0, 6});
+  glm::ivec2 w = project(cam, {-7, 0, 0});
   EXPECT_GT(share(frame, w.x - 5, w.y - 5, w.x + 5, w.y + 5, blue), 0.9f) << "water at " << w.x << "," << w.y;
 
   // Checker: red top-left and bottom-right cells, white in between.
@@ -236,13 +238,14 @@ Image shadowFrame(Renderer& renderer, const RenderSettings& settings, const Came
 
 TEST_F(GpuRenderTest, ShadowSettingsChangeTheShadow) {
   CameraView cam = camera({0, 9, 9}, {0, 0, 0});
-  RenderSettings off{0, 0, false, 40, 1};
-  RenderSettings hard{0, 1024, false, 40, 1};
-  RenderSettings soft{0, 1024, true, 40, 1};
+  RenderSettings off{0, 0, false, 60, 1};
+  RenderSettings hard{0, 1024, false, 60, 1};
+  RenderSettings soft{0, 1024, true, 60, 1};
   Image none = shadowFrame(r(), off, cam), hardFrame = shadowFrame(r(), hard, cam), softFrame = shadowFrame(r(), soft, cam);
   keep(none, "shadow_off");
   keep(hardFrame, "shadow_hard");
   keep(softFrame, "shadow_soft");
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
   // The shadow falls away from the sun: 2 units up, sun (0.3, 1, 0.2) -> offset (-0.6, -0.4).
   glm::ivec2 under = project(cam, {-0.6f, 0, -0.4f});
@@ -287,15 +290,32 @@ TEST_F(GpuRenderTest, MultisamplingSmoothsEdgesAndRenderScaleBlursThem) {
   auto mixed = [](const Image& f) {
     return share(f, 0, 40, kWidth, kHeight - 40, [](glm::u8vec4 p) { return brightness(p) > 25 && brightness(p) < 150; });
   };
-  Image aliased = frame({0, 0, false, 40, 1});
-  Image smooth = frame({4, 0, false, 40, 1});
-  Image scaled = frame({0, 0, false, 40, 0.5f});
-  keep(aliased, "msaa_off");
-  keep(smooth, "msaa_4");
-  keep(scaled, "scale_half");
-  EXPECT_LT(mixed(aliased), 0.001f);
-  EXPECT_GT(mixed(smooth), 0.01f);
-  EXPECT_GT(mixed(scaled), 0.01f);
+  struct Case {
+    const char* name;
+    RenderSettings settings;
+    bool smooth;
+  };
+  const Case cases[] = {
+      {"msaa_off", {0, 0, false, 40, 1}, false},
+      {"msaa_4", {4, 0, false, 40, 1}, true},
+      {"msaa_8", {8, 0, false, 40, 1}, true},
+      {"scale_half", {0, 0, false, 40, 0.5f}, true},
+      {"msaa_4_scale_075", {4, 0, false, 40, 0.75f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image f = frame(c.settings);
+    keep(f, c.name);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // Not blank: the poles and the sky are both there.
+    EXPECT_GT(share(f, 0, 40, kWidth, kHeight - 40, [](glm::u8vec4 p) { return brightness(p) < 10; }), 0.02f);
+    EXPECT_GT(share(f, 0, 40, kWidth, kHeight - 40, [](glm::u8vec4 p) { return brightness(p) > 180; }), 0.5f);
+    if (c.smooth) {
+      EXPECT_GT(mixed(f), 0.01f);
+    } else {
+      EXPECT_LT(mixed(f), 0.001f);
+    }
+  }
   EXPECT_GE(r().effectiveMsaaSamples(), 0);
 
   r().applySettings({8, 0, false, 40, 1});

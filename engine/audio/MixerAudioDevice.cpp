@@ -1,0 +1,112 @@
+#include "engine/audio/MixerAudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace wt {
+
+namespace {
+constexpr int kSampleRate = 44100;
+constexpr int kBufferFrames = 1024;  // about 23 ms of latency
+constexpr int kInitialChannels = 16;
+
+int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+}  // namespace
+
+struct MixerAudioDevice::Impl {
+  std::vector<bool> inUse;  // index = mixer channel
+  std::unordered_map<std::string, Mix_Chunk*> chunks;  // by file path
+  std::string lastError;
+
+  ~Impl() {
+    Mix_HaltChannel(-1);
+    for (auto& [path, chunk] : chunks) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  bool valid(int channel) const { return channel >= 0 && channel < static_cast<int>(inUse.size()); }
+
+  Mix_Chunk* chunkFor(const AudioClip& clip) {
+    const std::string file = clip.file.string();
+    auto it = chunks.find(file);
+    if (it != chunks.end()) return it->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) {
+      lastError = "cannot decode " + clip.path + ": " + Mix_GetError();
+      return nullptr;
+    }
+    chunks.emplace(file, chunk);
+    return chunk;
+  }
+};
+
+MixerAudioDevice::MixerAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+MixerAudioDevice::~MixerAudioDevice() = default;
+
+std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error) *error = std::string("cannot start SDL audio: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+    if (error) *error = std::string("cannot open the audio output: ") + Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->inUse.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), false);
+  return std::unique_ptr<MixerAudioDevice>(new MixerAudioDevice(std::move(impl)));
+}
+
+int MixerAudioDevice::openChannel() {
+  auto& inUse = impl_->inUse;
+  auto free = std::find(inUse.begin(), inUse.end(), false);
+  if (free == inUse.end()) {
+    const size_t first = inUse.size();
+    inUse.resize(static_cast<size_t>(Mix_AllocateChannels(static_cast<int>(std::max<size_t>(first * 2, 1)))), false);
+    if (inUse.size() <= first) return -1;
+    free = inUse.begin() + static_cast<std::ptrdiff_t>(first);
+  }
+  *free = true;
+  const int channel = static_cast<int>(free - inUse.begin());
+  Mix_Volume(channel, MIX_MAX_VOLUME);
+  return channel;
+}
+
+void MixerAudioDevice::closeChannel(int channel) {
+  if (!impl_->valid(channel)) return;
+  Mix_HaltChannel(channel);
+  impl_->inUse[static_cast<size_t>(channel)] = false;
+}
+
+void MixerAudioDevice::play(int channel, const AudioClip& clip, float volume) {
+  if (!impl_->valid(channel)) return;
+  Mix_Chunk* chunk = impl_->chunkFor(clip);
+  if (!chunk) return;
+  Mix_Volume(channel, mixerVolume(volume));
+  if (Mix_PlayChannel(channel, chunk, 0) < 0) impl_->lastError = "cannot play " + clip.path + ": " + Mix_GetError();
+}
+
+void MixerAudioDevice::stop(int channel) {
+  if (impl_->valid(channel)) Mix_HaltChannel(channel);
+}
+
+void MixerAudioDevice::setVolume(int channel, float volume) {
+  if (impl_->valid(channel)) Mix_Volume(channel, mixerVolume(volume));
+}
+
+bool MixerAudioDevice::isPlaying(int channel) const { return impl_->valid(channel) && Mix_Playing(channel) != 0; }
+
+size_t MixerAudioDevice::cachedClipCount() const { return impl_->chunks.size(); }
+
+const std::string& MixerAudioDevice::lastError() const { return impl_->lastError; }
+
+}  // namespace wt

@@ -1,0 +1,78 @@
+#pragma once
+// Draws the scene in step 7 of every frame: each active, enabled component that offers a
+// RenderableMesh, at its object's world transform, seen from the main camera and lit by the
+// scene's sun, with the settings of the quality level in force. Each distinct mesh is uploaded
+// once. The UI draws its overlay after this, and the platform shows the picture at the end of
+// the frame. Headless runs have no render system, so game logic never depends on it.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Subsystem.h"
+#include "engine/render/RenderTypes.h"
+
+namespace wt {
+
+class Camera;
+class Component;
+class QualityLevels;
+class RenderableMesh;
+class Renderer;
+class Runtime;
+class Sun;
+struct MeshData;
+struct RenderQuality;
+struct Viewport;
+
+class RenderSystem : public Subsystem {
+ public:
+  // `viewport` is the picture's size in pixels, kept up to date by the platform. With
+  // `quality` the renderer follows its active level from now on.
+  RenderSystem(Runtime& runtime, Renderer& renderer, const Viewport& viewport, QualityLevels* quality = nullptr);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  void render() override;
+
+  // The camera the last frame was drawn from (null: the default view at the origin).
+  const Camera* lastCamera() const { return lastCamera_; }
+  // Meshes on the GPU now.
+  size_t uploadedMeshCount() const { return uploaded_.size(); }
+  // The far plane and fog end of the quality level in force, world units.
+  float drawDistance() const { return drawDistance_; }
+
+ private:
+  struct Entry {
+    Component* component = nullptr;
+    const RenderableMesh* renderable = nullptr;
+    std::shared_ptr<const MeshData> mesh;  // keeps the address the handle was cached under alive
+    MeshHandle handle;
+  };
+  struct Uploaded {
+    std::weak_ptr<const MeshData> data;
+    MeshHandle handle;
+  };
+
+  void applyQuality(const RenderQuality& quality);
+  void rebuild();
+  void releaseUnusedMeshes();
+  MeshHandle handleFor(const std::shared_ptr<const MeshData>& mesh);
+  Camera* mainCamera() const;
+  Sun* activeSun() const;
+
+  Runtime& runtime_;
+  Renderer& renderer_;
+  const Viewport& viewport_;
+  float drawDistance_ = 1e9f;
+  uint64_t seenVersion_ = ~uint64_t{0};
+  std::vector<Entry> entries_;
+  std::vector<Camera*> cameras_;
+  std::vector<Sun*> suns_;
+  std::unordered_map<const MeshData*, Uploaded> uploaded_;
+  const Camera* lastCamera_ = nullptr;
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);  // guards the quality callback
+};
+
+}  // namespace wt
