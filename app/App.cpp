@@ -1,15 +1,22 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/CommandLine.h"
 #include "app/PrefsCommand.h"
+#include "engine/ads/AdsExtension.h"
 #include "engine/core/Runtime.h"
 #include "engine/host/EngineComponents.h"
 #include "engine/host/Host.h"
+#include "engine/host/OffscreenPlatform.h"
+#include "engine/host/WindowedPlatform.h"
+#include "engine/net/NetExtension.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiExtension.h"
+#include "engine/world/WorldLayer.h"
 #include "game/GameComponents.h"
 
 namespace wt {
@@ -54,12 +61,6 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << "wildtrails " << WT_VERSION << "\n";
     return 0;
   }
-  if (cl.host.mode != HostOptions::Mode::Headless) {
-    err << "wildtrails: this build has no window or renderer yet; running headless (use --headless to "
-           "silence this note)\n";
-    cl.host.mode = HostOptions::Mode::Headless;
-  }
-
   registerEngineComponents();
   registerGameComponents();
 
@@ -72,7 +73,14 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (cl.story || !cl.host.startScene.empty()) {
     options.afterFirstFrame = [cl](Runtime& runtime) { openRequestedScene(cl, runtime); };
   }
-  Host host(std::move(options));
+  std::unique_ptr<HostPlatform> platform;
+  if (options.mode == HostOptions::Mode::Windowed) platform = std::make_unique<WindowedPlatform>();
+  if (options.mode == HostOptions::Mode::Offscreen) platform = std::make_unique<OffscreenPlatform>();
+  Host host(std::move(options), std::move(platform));
+  host.addExtension(worldExtension());
+  host.addExtension(uiExtension());
+  host.addExtension(netExtension());
+  host.addExtension(desktopAdsExtension(!cl.noAds));
   return host.run(err);
 }
 

@@ -9,9 +9,12 @@ const char* usageText() {
   return R"(Usage: wildtrails [options]
        wildtrails prefs [--data-dir DIR] list | get KEY | set KEY int|float|text VALUE | delete KEY
 
+Without --headless or --offscreen the game opens a window (F11: full screen, F12: screenshot).
+
 Options:
   --headless          no window, silent audio, fixed time step
-  --offscreen         like --headless but renders with OpenGL ES (for screenshots)
+  --offscreen         like --headless but renders with OpenGL ES and no display
+                      (for screenshots; the script's "screenshot FILE" saves a PNG)
   --data-dir DIR      where the progress store and the log live
                       (default: $XDG_DATA_HOME/wildtrails or ~/.local/share/wildtrails)
   --content-dir DIR   look for content files in DIR first (mods, tests)
@@ -25,9 +28,11 @@ Options:
   --seed N            seed of the random numbers (default 1)
   --dev               development build: extra diagnostics in the log
   --verbose           every log line on stderr, not only warnings and errors
-  --width W           window width in pixels (default 1280)
-  --height H          window height in pixels (default 720)
+  --width W           window or offscreen picture width in pixels (default 1280)
+  --height H          window or offscreen picture height in pixels (default 720)
   --fullscreen        start in full screen (F11 toggles)
+  --no-ads            show no ads: every banner and interstitial load finds nothing
+                      (scripts that click through levels want this)
   --version           print the version and exit
   --help              print this text and exit
 )";
@@ -78,6 +83,8 @@ std::string parseCommandLine(const std::vector<std::string>& args, CommandLine& 
       out.host.verbose = true;
     } else if (a == "--fullscreen") {
       out.host.fullscreen = true;
+    } else if (a == "--no-ads") {
+      out.noAds = true;
     } else if (a == "--data-dir" || a == "--scene" || a == "--script" || a == "--trace" || a == "--content-dir") {
       if (!value(v) || v.empty()) return a + " needs a value";
       if (a == "--content-dir") out.extraContent = v;

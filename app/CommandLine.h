@@ -15,6 +15,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool windowRequested = false;  // neither --headless nor --offscreen
+  bool noAds = false;            // --no-ads: the ads layer fills nothing
 };
 
 // Returns an empty text on success, else the message for the player.

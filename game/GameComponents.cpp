@@ -3,9 +3,34 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SoundManager.h"
+#include "game/frontend/LevelCompleteManager.h"
+#include "game/frontend/LevelFailedManager.h"
+#include "game/frontend/LoadingBar.h"
+#include "game/frontend/LoadingManager.h"
+#include "game/frontend/MainMenuManager.h"
+#include "game/frontend/SelectStoryManager.h"
+#include "game/frontend/SplashManager.h"
+#include "game/frontend/StoryManager.h"
+#include "game/level/AnimatedUiLook.h"
+#include "game/level/GameUIControl.h"
+#include "game/level/HeldToolIcon.h"
+#include "game/level/LevelManager.h"
+#include "game/level/PlayerJoystickLink.h"
+#include "game/level/ShortcutKey.h"
+#include "game/level/TypewriterText.h"
 #include "game/progress/GlobalGameObject.h"
+#include "game/services/AdsInappManager.h"
+#include "game/services/CrossPromotion.h"
+#include "game/services/PopUpManager.h"
+#include "game/services/RatingManager.h"
 #include "game/settings/QualityAdaption.h"
+#include "game/settings/Qualitymanager.h"
+#include "game/world/AnimalsAI.h"
+#include "game/world/BlastEffect.h"
 #include "game/world/CameraScript.h"
+#include "game/world/Destructible.h"
+#include "game/world/LandMine.h"
+#include "game/world/PlayerMovementControl.h"
 
 namespace wt {
 
@@ -15,7 +40,32 @@ void registerGameComponents() {
   r.add<MusicManager>("MusicManager");
   r.add<SoundManager>("SoundManager");
   r.add<CameraScript>("CameraScript");
+  r.add<PlayerMovementControl>("PlayerMovementControl");
+  r.add<AnimalsAI>("AnimalsAI");
+  r.add<Destructible>("Destructible");
+  r.add<LandMine>("LandMine");
+  r.add<BlastEffect>("BlastEffect");
   r.add<QualityAdaption>("QualityAdaption");
+  r.add<LevelManager>("LevelManager");
+  r.add<GameUIControl>("GameUIControl");
+  r.add<TypewriterText>("TypewriterText");
+  r.add<PlayerJoystickLink>("PlayerJoystickLink");
+  r.add<AnimatedUiLook>("AnimatedUiLook");
+  r.add<ShortcutKey>("ShortcutKey");
+  r.add<HeldToolIcon>("HeldToolIcon");
+  r.add<AdsInappManager>("AdsInappManager");
+  r.add<CrossPromotion>("CrossPromotion");
+  r.add<PopUpManager>("PopUpManager");
+  r.add<RatingManager>("RatingManager");
+  r.add<SplashManager>("SplashManager");
+  r.add<LoadingManager>("LoadingManager");
+  r.add<LoadingBar>("LoadingBar");
+  r.add<MainMenuManager>("MainMenuManager");
+  r.add<SelectStoryManager>("SelectStoryManager");
+  r.add<StoryManager>("StoryManager");
+  r.add<LevelCompleteManager>("LevelCompleteManager");
+  r.add<LevelFailedManager>("LevelFailedManager");
+  r.add<Qualitymanager>("Qualitymanager");
 }
 
 }  // namespace wt

@@ -9,7 +9,7 @@ packages=(
   libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev libstb-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core python3
   libgl1-mesa-dri libegl-mesa0 libgles2 mesa-utils-bin
   xvfb xauth xdg-utils
 )

@@ -110,6 +110,15 @@ int Host::run(std::ostream& err) {
   context.quality = quality.get();
   context.prefs = &prefs;
   context.viewport = &viewport;
+  // On every way out: the objects go first, then what the layers made for the run.
+  struct ExitHooks {
+    Runtime& runtime;
+    HostContext& context;
+    ~ExitHooks() {
+      runtime.shutdown();
+      for (auto it = context.atExit.rbegin(); it != context.atExit.rend(); ++it) (*it)();
+    }
+  } exitHooks{runtime, context};
   runtime.provide<Trace>(&trace);
 
   if (platform_) {

@@ -56,6 +56,9 @@ struct HostContext {
   QualityLevels* quality = nullptr;
   PrefsStore* prefs = nullptr;
   Viewport* viewport = nullptr;  // the platform updates it when the window changes size
+  // Run newest first when the run ends, after every object is gone and while the runtime still
+  // exists: a layer frees here what it made for the run (its subsystems).
+  std::vector<std::function<void()>> atExit;
 };
 
 class HostPlatform {

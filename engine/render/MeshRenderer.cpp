@@ -117,10 +117,10 @@ void MeshRenderer::describe(Fields& f) {
 }
 
 std::shared_ptr<const MeshData> MeshRenderer::meshData() const {
-  const std::string key = mesh.key();
-  if (!cached_ || key != cachedKey_) {
+  // Compared field by field, so a frame's draw costs no key string.
+  if (!cached_ || !(mesh == cachedSpec_)) {
     cached_ = sharedMesh(mesh);
-    cachedKey_ = key;
+    cachedSpec_ = mesh;
   }
   return cached_;
 }

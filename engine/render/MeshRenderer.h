@@ -30,6 +30,7 @@ struct MeshSpec {
 
   // Equal for specs that build the same mesh; the cache key of the built mesh.
   std::string key() const;
+  bool operator==(const MeshSpec&) const = default;
   MeshData build() const;  // white vertex colours: the renderer's tint paints it
 };
 
@@ -66,7 +67,7 @@ class MeshRenderer : public Component, public RenderableMesh {
 
  private:
   mutable std::shared_ptr<const MeshData> cached_;
-  mutable std::string cachedKey_;
+  mutable MeshSpec cachedSpec_;
 };
 
 }  // namespace wt

@@ -101,6 +101,8 @@ Sun* RenderSystem::activeSun() const {
   return nullptr;
 }
 
+const Camera* RenderSystem::lastCamera() const { return lastCamera_.get(); }
+
 void RenderSystem::render() {
   if (runtime_.componentsVersion() != seenVersion_) rebuild();
 
@@ -108,7 +110,7 @@ void RenderSystem::render() {
   const int height = std::max(viewport_.height, 1);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
 
-  const Camera* camera = mainCamera();
+  Camera* camera = mainCamera();
   lastCamera_ = camera;
   CameraView view;
   if (camera) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Subsystem.h"
 #include "engine/render/RenderTypes.h"
 
@@ -36,8 +37,8 @@ class RenderSystem : public Subsystem {
 
   void render() override;
 
-  // The camera the last frame was drawn from (null: the default view at the origin).
-  const Camera* lastCamera() const { return lastCamera_; }
+  // The camera the last frame was drawn from (null: the default view at the origin, or gone).
+  const Camera* lastCamera() const;
   // Meshes on the GPU now.
   size_t uploadedMeshCount() const { return uploaded_.size(); }
   // The far plane and fog end of the quality level in force, world units.
@@ -71,7 +72,7 @@ class RenderSystem : public Subsystem {
   std::vector<Camera*> cameras_;
   std::vector<Sun*> suns_;
   std::unordered_map<const MeshData*, Uploaded> uploaded_;
-  const Camera* lastCamera_ = nullptr;
+  Ref<Camera> lastCamera_;
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);  // guards the quality callback
 };
 

@@ -125,19 +125,21 @@ struct FieldCodec<glm::vec4> {
   static nlohmann::json write(const glm::vec4& v) { return {v.x, v.y, v.z, v.w}; }
 };
 
-// A reference to a scene object by its path in the same file ("UI/HUD/HitButton"), or null.
+// The object at a path of the file being read ("UI/HUD/HitButton"); null for a JSON null.
+inline SceneObject* resolveObjectPath(const nlohmann::json& j, const LoadContext& ctx) {
+  if (j.is_null()) return nullptr;
+  if (!j.is_string()) ctx.fail("expected an object path");
+  SceneObject* o = ctx.resolvePath(j.get<std::string>());
+  if (!o) ctx.fail("dangling reference \"" + j.get<std::string>() + "\"");
+  return o;
+}
+
+// A reference to a scene object by its path in the same file, or null.
 template <>
 struct FieldCodec<Ref<SceneObject>> {
   static constexpr const char* kType = "object";
   static void read(const nlohmann::json& j, Ref<SceneObject>& v, const LoadContext& ctx) {
-    if (j.is_null()) {
-      v = nullptr;
-      return;
-    }
-    if (!j.is_string()) ctx.fail("expected an object path");
-    SceneObject* o = ctx.resolvePath(j.get<std::string>());
-    if (!o) ctx.fail("dangling reference \"" + j.get<std::string>() + "\"");
-    v = o;
+    v = resolveObjectPath(j, ctx);
   }
   static nlohmann::json write(const Ref<SceneObject>& v) {
     SceneObject* o = v.get();
@@ -150,15 +152,9 @@ template <class C>
 struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
   static constexpr const char* kType = "component";
   static void read(const nlohmann::json& j, Ref<C>& v, const LoadContext& ctx) {
-    if (j.is_null()) {
-      v = nullptr;
-      return;
-    }
-    if (!j.is_string()) ctx.fail("expected an object path");
-    SceneObject* o = ctx.resolvePath(j.get<std::string>());
-    if (!o) ctx.fail("dangling reference \"" + j.get<std::string>() + "\"");
-    C* c = o->get<C>();
-    if (!c) ctx.fail("object \"" + j.get<std::string>() + "\" has no " + registeredTypeName(typeid(C)));
+    SceneObject* o = resolveObjectPath(j, ctx);
+    C* c = o ? o->get<C>() : nullptr;
+    if (o && !c) ctx.fail("object \"" + j.get<std::string>() + "\" has no " + registeredTypeName(typeid(C)));
     v = c;
   }
   static nlohmann::json write(const Ref<C>& v) {

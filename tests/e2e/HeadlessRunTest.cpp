@@ -177,7 +177,7 @@ quit
       {"wait 0.1\nflap wings\n", 2, "line 2: unknown command \"flap\""},
       {"stick 2 0\n", 1, "stick axes must lie in -1..1"},
       {"until-scene Nowhere 0.5\n", 1, "scene \"Nowhere\" not reached within"},
-      {"frames 1\nwalk-to Deer\n", 1, "command \"walk-to\" is not available in this build"},
+      {"frames 1\nscreenshot shot.png\n", 1, "command \"screenshot\" is not available in this build"},
       {"pref-set Deer int many\n", 1, "\"many\" is not an int"},
   };
   for (const Failing& f : failing) {

@@ -1,0 +1,35 @@
+#include "engine/anim/AnimationClipSet.h"
+
+#include <stdexcept>
+
+#include "engine/scene/Content.h"
+
+namespace wt {
+
+AnimationClipsRef loadAnimationClipSet(Content& content, const std::string& path) {
+  auto set = content.get<AnimationClipSet>(path, [&](const std::filesystem::path&) {
+    auto s = std::make_shared<AnimationClipSet>();
+    s->path = path;
+    s->clips = parseAnimationClips(*content.json(path), path);
+    return std::shared_ptr<const AnimationClipSet>(std::move(s));
+  });
+  if (!set) throw std::runtime_error(path + ": no such clip file");
+  return set;
+}
+
+void FieldCodec<AnimationClipsRef>::read(const nlohmann::json& j, AnimationClipsRef& v, const LoadContext& ctx) {
+  if (j.is_null()) {
+    v = nullptr;
+    return;
+  }
+  if (!j.is_string()) ctx.fail("expected a clip file path");
+  const std::string path = j.get<std::string>();
+  if (!Content::isValidPath(path)) ctx.fail("invalid content path \"" + path + "\"");
+  try {
+    v = loadAnimationClipSet(ctx.content(), path);
+  } catch (const std::exception& e) {
+    ctx.fail(e.what());
+  }
+}
+
+}  // namespace wt

@@ -1,0 +1,105 @@
+#include "engine/host/WindowedPlatform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/audio/MixerAudioDevice.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Viewport.h"
+#include "engine/host/RenderHost.h"
+#include "engine/host/SdlInputInternal.h"
+#include "engine/render/GlContext.h"
+
+namespace wt {
+
+WindowedPlatform::WindowedPlatform() = default;
+
+WindowedPlatform::~WindowedPlatform() { stop(); }
+
+bool WindowedPlatform::start(HostContext& context, std::string& error) {
+  context_ = context;
+  // Started here rather than by the window so that "no display" can be told apart from a
+  // display that offers no OpenGL ES 3.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display available (SDL: ") + SDL_GetError() +
+            "). Run with --offscreen for headless rendering, or under xvfb-run.";
+    context_.runtime = nullptr;
+    return false;
+  }
+  videoStarted_ = true;
+
+  WindowOptions window;
+  window.width = context.options->width;
+  window.height = context.options->height;
+  window.fullscreen = context.options->fullscreen;
+  render_ = std::make_unique<RenderHost>();
+  if (!render_->start(context, window, error)) {
+    error = "cannot open the game window: " + error;
+    stop();
+    return false;
+  }
+
+  input_ = std::make_unique<SdlInput>(*context.input);
+  context.runtime->addSubsystem(input_.get());
+  controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+
+  std::string why;
+  audio_ = MixerAudioDevice::open(&why);
+  if (!audio_) context.runtime->log().warning("no sound output (" + why + "); the game runs silent");
+  return true;
+}
+
+AudioDevice* WindowedPlatform::audio() { return audio_.get(); }
+
+void WindowedPlatform::toggleFullscreen() {
+  SDL_Window* w = SDL_GetWindowFromID(render_->window().windowId());
+  if (!w) return;
+  const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool WindowedPlatform::pumpEvents() {
+  bool open = true;
+  const uint32_t windowId = render_->window().windowId();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) open = false;
+    if (e.type == SDL_WINDOWEVENT && e.window.windowID == windowId && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+      open = false;
+    }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+    input_->queue(e);
+  }
+  render_->updateViewport();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(windowId), &w, &h);
+  input_->setWindowSize(w, h, context_.viewport->width, context_.viewport->height);
+  return open;
+}
+
+float WindowedPlatform::frameSeconds(float fixedDt) {
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const uint64_t last = lastFrame_;
+  lastFrame_ = now;
+  if (last == 0) return fixedDt;  // nothing measured before the first frame
+  const double seconds = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<float>(std::clamp(seconds, 0.0, static_cast<double>(kLongestFrame)));
+}
+
+void WindowedPlatform::endFrame() { render_->endFrame(); }
+
+void WindowedPlatform::stop() {
+  if (input_ && context_.runtime) context_.runtime->removeSubsystem(input_.get());
+  input_.reset();
+  audio_.reset();
+  if (render_) render_->stop();
+  render_.reset();
+  if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  controllersStarted_ = false;
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoStarted_ = false;
+  context_.runtime = nullptr;
+}
+
+}  // namespace wt

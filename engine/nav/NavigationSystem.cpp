@@ -1,0 +1,138 @@
+#include "engine/nav/NavigationSystem.h"
+
+#include <chrono>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/nav/NavigationAgent.h"
+#include "engine/nav/NavigationSurface.h"
+
+namespace wt {
+
+namespace {
+
+// Below this speed an agent keeps its heading instead of spinning with the last wobble. [units/s]
+constexpr float kTurnSpeed = 0.05f;
+
+}  // namespace
+
+NavigationSystem::NavigationSystem(Runtime& runtime) : runtime_(runtime), mesh_(std::make_unique<NavMesh>()) {
+  runtime_.addSubsystem(this);
+}
+
+NavigationSystem::~NavigationSystem() {
+  runtime_.removeSubsystem(this);
+  for (NavigationAgent* a : agents_) {
+    a->system_ = nullptr;
+    a->registered_ = false;
+    a->crowdId_ = -1;
+  }
+  crowd_.reset();
+}
+
+bool NavigationSystem::build(const NavBuildInput& input, std::string* error) {
+  const auto begin = std::chrono::steady_clock::now();
+  if (!mesh_->build(input, error)) return false;
+  lastBuildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  if (!crowd_) {
+    crowd_ = std::make_unique<NavCrowd>(*mesh_, kMaxAgents, kMaxAgentRadius);
+    crowd_->setSearchExtents(glm::vec3(kSearchExtent));
+  }
+  return true;
+}
+
+void NavigationSystem::sceneUnloaded() {
+  // Agents that outlive the scene (persistent ones) are placed again on the next scene's surface.
+  for (NavigationAgent* a : agents_) unplace(*a);
+  crowd_.reset();
+  mesh_ = std::make_unique<NavMesh>();
+  surface_ = nullptr;
+}
+
+void NavigationSystem::surfaceEnabled(NavigationSurface& surface) { surface_ = &surface; }
+
+void NavigationSystem::agentEnabled(NavigationAgent& agent) {
+  if (agent.registered_) return;
+  agent.registered_ = true;
+  agent.system_ = this;
+  agents_.push_back(&agent);
+}
+
+void NavigationSystem::agentDisabled(NavigationAgent& agent) {
+  if (!agent.registered_) return;
+  unplace(agent);
+  std::erase(agents_, &agent);
+  agent.registered_ = false;
+}
+
+void NavigationSystem::place(NavigationAgent& agent) {
+  NavCrowd::AgentParams p;
+  p.radius = agent.radius;
+  p.height = agent.height;
+  p.maxSpeed = std::max(agent.speed, 0.f);
+  p.maxAcceleration = agent.acceleration;
+  p.areaMask = agent.areaMask();
+  SceneObject& o = agent.object();
+  agent.crowdId_ = crowd_->addAgent(o.position(), p);
+  if (agent.crowdId_ < 0) {
+    const std::string text = "navigation: object \"" + o.path() + "\" stands on none of its areas";
+    runtime_.log().once(LogLevel::Warning, text, text);
+    return;
+  }
+  agent.appliedSpeed_ = p.maxSpeed;
+  agent.destinationSent_ = false;
+  writeBack(agent);
+}
+
+void NavigationSystem::unplace(NavigationAgent& agent) {
+  if (agent.crowdId_ >= 0 && crowd_) crowd_->removeAgent(agent.crowdId_);
+  agent.crowdId_ = -1;
+  agent.destinationSent_ = false;
+}
+
+void NavigationSystem::writeBack(NavigationAgent& agent) {
+  SceneObject& o = agent.object();
+  // A resting agent leaves its object alone, so the physics has nothing to move.
+  const glm::vec3 p = crowd_->position(agent.crowdId_);
+  const glm::vec3 d = p - o.position();
+  if (glm::dot(d, d) > 1e-10f) o.setPosition(p);
+  const glm::vec3 v = crowd_->velocity(agent.crowdId_);
+  if (v.x * v.x + v.z * v.z > kTurnSpeed * kTurnSpeed) {
+    // Forward is -Z: a turn by `yaw` about +Y points it along (-sin yaw, 0, -cos yaw).
+    o.setRotation(glm::angleAxis(std::atan2(-v.x, -v.z), glm::vec3(0.f, 1.f, 0.f)));
+  }
+  agent.writtenVersion_ = o.transformVersion();
+}
+
+void NavigationSystem::physics(float scaledDt) {
+  if (agents_.empty()) return;
+  if (!ready()) {
+    // The first agent to move needs the surface; build it now rather than in its start.
+    if (NavigationSurface* s = surface_.get(); s && !s->built()) s->build();
+    if (!ready()) return;
+  }
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    NavigationAgent& a = *agents_[i];
+    // Moved by hand (placed at a spawn point, carried): the agent goes where its object is.
+    if (a.placed() && a.object().transformVersion() != a.writtenVersion_) unplace(a);
+    if (!a.placed()) place(a);
+    if (!a.placed()) continue;
+    if (a.speed != a.appliedSpeed_) {
+      a.appliedSpeed_ = a.speed;
+      crowd_->setSpeed(a.crowdId_, std::max(a.speed, 0.f));
+    }
+    if (a.hasDestination_ && !a.destinationSent_) {
+      a.destinationSent_ = crowd_->setDestination(a.crowdId_, a.destination_);
+      if (!a.destinationSent_) a.hasDestination_ = false;
+    }
+  }
+  if (scaledDt > 0.f) crowd_->update(scaledDt);
+  for (NavigationAgent* a : agents_) {
+    if (a->placed()) writeBack(*a);
+  }
+}
+
+}  // namespace wt

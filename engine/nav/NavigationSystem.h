@@ -1,0 +1,64 @@
+#pragma once
+// The navigation of the loaded scene: owns its navigation mesh (built by the scene's
+// NavigationSurface) and the crowd its NavigationAgents walk in. In the frame's physics step it
+// places new agents, moves the crowd by the frame's scaled time and writes each agent's position
+// and heading to its object. It joins the runtime's frame when made and leaves it when destroyed;
+// make it before the PhysicsSystem so that agents' moves reach the physics in the same frame.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Subsystem.h"
+#include "engine/nav/NavCrowd.h"
+#include "engine/nav/NavMesh.h"
+
+namespace wt {
+
+class Runtime;
+class NavigationAgent;
+class NavigationSurface;
+
+class NavigationSystem : public Subsystem {
+ public:
+  explicit NavigationSystem(Runtime& runtime);
+  ~NavigationSystem() override;
+  NavigationSystem(const NavigationSystem&) = delete;
+  NavigationSystem& operator=(const NavigationSystem&) = delete;
+
+  void physics(float scaledDt) override;
+  void sceneUnloaded() override;
+
+  // Replaces the scene's surface; on failure keeps the old one and says why in `error`.
+  bool build(const NavBuildInput& input, std::string* error = nullptr);
+  bool ready() const { return mesh_->isBuilt(); }
+  const NavMesh& mesh() const { return *mesh_; }
+  // Real seconds the last successful build took.
+  double lastBuildSeconds() const { return lastBuildSeconds_; }
+  size_t agentCount() const { return agents_.size(); }
+
+  static constexpr int kMaxAgents = 128;
+  static constexpr float kMaxAgentRadius = 2.f;  ///< [units]
+  // How far from an agent or a destination its area may be and still be found. [units]
+  static constexpr float kSearchExtent = 4.f;
+
+ private:
+  friend class NavigationAgent;
+  friend class NavigationSurface;
+
+  void agentEnabled(NavigationAgent& agent);
+  void agentDisabled(NavigationAgent& agent);
+  void surfaceEnabled(NavigationSurface& surface);
+  void place(NavigationAgent& agent);
+  void unplace(NavigationAgent& agent);
+  void writeBack(NavigationAgent& agent);
+
+  Runtime& runtime_;
+  std::unique_ptr<NavMesh> mesh_;
+  std::unique_ptr<NavCrowd> crowd_;  // made with the first mesh; goes before it
+  std::vector<NavigationAgent*> agents_;
+  Ref<NavigationSurface> surface_;
+  double lastBuildSeconds_ = 0;
+};
+
+}  // namespace wt

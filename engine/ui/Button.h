@@ -1,0 +1,60 @@
+#pragma once
+// A button: a press and release on it while it is interactable calls its click listeners —
+// operations bound in the scene file, then those code added at run time. Its look (normal,
+// pressed, disabled) tints the Image on the same object. An optional shortcut key clicks it
+// too, under the same rule as a tap: only while it is visible, uncovered and interactable.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/scene/Fields.h"
+#include "engine/scene/Listener.h"
+#include "engine/ui/CallbackList.h"
+#include "engine/ui/UiElement.h"
+
+namespace wt {
+
+class InputState;
+
+class Button : public UiElement {
+ public:
+  static void describe(Fields& f);
+
+  bool interactable = true;
+  std::vector<Listener> onClick;              ///< Bound in the scene file.
+  glm::vec4 normalColor{1.f};
+  glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.f};
+  glm::vec4 disabledColor{0.6f, 0.6f, 0.6f, 0.55f};
+  std::string shortcut;                       ///< Key names (InputState::keyDown) split by spaces: "E Pad_X".
+
+  // Run-time listeners; with an owner, dropped once the owner is gone. Returns an id.
+  int addListener(std::function<void()> fn, Component* owner = nullptr) { return listeners_.add(std::move(fn), owner); }
+  void removeListener(int id) { listeners_.remove(id); }
+  void removeAllListeners() { listeners_.clear(); }
+  size_t listenerCount() const { return listeners_.size(); }
+
+  // Traces the click and calls every listener. The UI system calls it once it has checked
+  // that the tap or key may click; code that wants the checks goes through UiSystem.
+  void click();
+
+  // One of the shortcut keys went down this frame.
+  bool shortcutDown(const InputState& input) const;
+
+  bool pressed() const { return pressed_; }
+  glm::vec4 tint() const;
+
+  bool blocksPointer() const override { return true; }
+  bool handlesPointer() const override { return true; }
+  void pointerDown(glm::vec2 point) override;
+  void pointerUp(glm::vec2 point, bool over) override;
+  void onDisable() override { pressed_ = false; }
+  void dumpState(nlohmann::json& out) const override;
+
+ private:
+  CallbackList<> listeners_;
+  bool pressed_ = false;
+};
+
+}  // namespace wt

@@ -1,0 +1,43 @@
+#pragma once
+// A picture for the UI: decoded RGBA pixels from a content PNG or from bytes fetched at run
+// time (a downloaded icon). The UI uploads it to the GPU the first time it is drawn.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Fields.h"
+
+namespace wt {
+
+class Content;
+
+struct Sprite {
+  std::string path;           ///< Content path; empty for pictures made at run time.
+  int width = 0;              ///< Pixels.
+  int height = 0;             ///< Pixels.
+  std::vector<uint8_t> rgba;  ///< width * height * 4 bytes, top row first.
+  uint64_t id = 0;            ///< Unique per sprite made: what the GPU copy is cached under.
+
+  static constexpr int kMaxSide = 4096;  ///< Larger pictures are refused. [pixels]
+
+  // PNG, JPEG, ... as stb_image reads them. nullptr (and `error`) for data that is not a
+  // picture or is larger than kMaxSide on a side; never reads beyond `size` bytes.
+  static std::shared_ptr<const Sprite> decode(const uint8_t* data, size_t size, std::string* error = nullptr);
+  static std::shared_ptr<const Sprite> fromPixels(int width, int height, std::vector<uint8_t> rgba);
+};
+
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+// Loads (once) the picture at a content path; nullptr if missing or unreadable.
+SpriteRef loadSprite(Content& content, const std::string& path);
+
+template <>
+struct FieldCodec<SpriteRef> {
+  static constexpr const char* kType = "sprite";
+  static void read(const nlohmann::json& j, SpriteRef& v, const LoadContext& ctx);
+  static nlohmann::json write(const SpriteRef& v);
+};
+
+}  // namespace wt

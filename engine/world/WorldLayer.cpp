@@ -1,0 +1,23 @@
+#include "engine/world/WorldLayer.h"
+
+#include <memory>
+
+#include "engine/nav/NavigationSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/world/WorldCommands.h"
+
+namespace wt {
+
+HostExtension worldExtension() {
+  return [](HostContext& context) {
+    auto navigation = std::make_shared<NavigationSystem>(*context.runtime);
+    auto physics = std::make_shared<PhysicsSystem>(*context.runtime);
+    context.atExit.push_back([navigation, physics]() mutable {
+      physics.reset();
+      navigation.reset();
+    });
+    if (context.script) addWorldCommands(*context.script, *context.runtime, *context.input);
+  };
+}
+
+}  // namespace wt

@@ -1,0 +1,10 @@
+#pragma once
+// The world's part of a run: the navigation and physics subsystems (navigation first, so that
+// agents' moves reach the physics in the same frame) and the goto / walk-to script commands.
+#include "engine/host/Host.h"
+
+namespace wt {
+
+HostExtension worldExtension();
+
+}  // namespace wt

@@ -1,0 +1,20 @@
+#pragma once
+// The loading screen every way into a level passes through: after a short pause it opens the
+// level scene, which reads the story to play from the progress store.
+#include "engine/scene/Fields.h"
+
+namespace wt {
+
+class LoadingManager : public Component {
+ public:
+  static void describe(Fields&) {}
+
+  static constexpr float kPauseSeconds = 0.9f;
+
+  void start() override;
+
+ private:
+  Sequence Play();
+};
+
+}  // namespace wt

@@ -1,0 +1,74 @@
+#include "game/frontend/MainMenuManager.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/input/InputState.h"
+#include "game/audio/MusicManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/frontend/ScreenFlow.h"
+#include "game/frontend/ServiceObjects.h"
+#include "game/services/AdsInappManager.h"
+#include "game/services/CrossPromotion.h"
+#include "game/services/PopUpManager.h"
+#include "game/settings/Qualitymanager.h"
+
+namespace wt {
+
+void MainMenuManager::describe(Fields& f) {
+  f.field("QualityPanel", &MainMenuManager::QualityPanel);
+  f.op("SettingsBtnPressed", &MainMenuManager::SettingsBtnPressed)
+      .op("PlayButtonPressed", &MainMenuManager::PlayButtonPressed)
+      .op("PrivacyPolicyButtonPressed", &MainMenuManager::PrivacyPolicyButtonPressed)
+      .op("MoreGameButtonPressed", &MainMenuManager::MoreGameButtonPressed)
+      .op("RateUsButtonPressed", &MainMenuManager::RateUsButtonPressed);
+}
+
+void MainMenuManager::findQualityPanel() {
+  if (QualityPanel) return;
+  SceneObject* settings = find(kSettingsObject);
+  if (Qualitymanager* q = settings ? settings->get<Qualitymanager>() : nullptr) QualityPanel = q->Graphic.get();
+  QualityPanel.setFieldName("QualityPanel");
+}
+
+void MainMenuManager::start() {
+  findQualityPanel();
+  musicPlayer(*this).resumeMusic();
+  // The menu can be reached from a paused level.
+  runtime().time().timeScale = 1.f;
+  crossPromotion(*this).showCPIcon();
+  adsManager(*this).hideBannerAd();
+}
+
+void MainMenuManager::update() { EscapeButtonPressed(); }
+
+void MainMenuManager::EscapeButtonPressed() {
+  const InputState* input = runtime().service<InputState>();
+  if (input && input->backKeyDown()) popUps(*this).displayApplicationQuitPopup();
+}
+
+void MainMenuManager::SettingsBtnPressed() {
+  crossPromotion(*this).hideCPIcon();
+  QualityPanel->setActive(true);
+}
+
+void MainMenuManager::PlayButtonPressed() {
+  fadeToScreen(runtime(), "SelectStory");
+  soundPlayer(*this).ButtonSoundClip();
+  crossPromotion(*this).hideCPIcon();
+}
+
+void MainMenuManager::PrivacyPolicyButtonPressed() {
+  soundPlayer(*this).ButtonSoundClip();
+  adsManager(*this).ShowPrivacyPolicy();
+}
+
+void MainMenuManager::MoreGameButtonPressed() {
+  soundPlayer(*this).ButtonSoundClip();
+  adsManager(*this).showMoreApps();
+}
+
+void MainMenuManager::RateUsButtonPressed() {
+  soundPlayer(*this).ButtonSoundClip();
+  adsManager(*this).showRateUs();
+}
+
+}  // namespace wt

@@ -1,0 +1,20 @@
+#pragma once
+// The splash screen, the first scene the program loads: shows the title art for a fixed
+// pause, then opens the main menu.
+#include "engine/scene/Fields.h"
+
+namespace wt {
+
+class SplashManager : public Component {
+ public:
+  static void describe(Fields&) {}
+
+  static constexpr float kPauseSeconds = 6.f;
+
+  void start() override;
+
+ private:
+  Sequence LoadScene();
+};
+
+}  // namespace wt
