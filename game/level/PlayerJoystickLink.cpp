@@ -2,7 +2,6 @@
 
 #include "engine/ui/VirtualJoystick.h"
 #include "game/level/LevelManager.h"
-#include "game/level/NamedComponent.h"
 #include "game/world/PlayerMovementControl.h"
 
 namespace wt {
@@ -19,7 +18,12 @@ void PlayerJoystickLink::onDisable() {
 }
 
 void PlayerJoystickLink::push(float x, float y) {
-  for (const Ref<SceneObject>& character : namedComponent<LevelManager>(*this, "GameManager").Players) {
+  // The stick also writes its release while the level is being torn down, when the level
+  // controller may already be gone; there is nobody left to steer then.
+  SceneObject* gameManager = find("GameManager");
+  LevelManager* level = gameManager ? gameManager->get<LevelManager>() : nullptr;
+  if (!level) return;
+  for (const Ref<SceneObject>& character : level->Players) {
     if (!character) continue;
     if (auto* movement = character->get<PlayerMovementControl>()) {
       movement->AxisX = x;

@@ -6,13 +6,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/ShapeVolumes.h"
-#include "engine/prefs/PrefsStore.h"
 #include "engine/ui/MinimapMarker.h"
 #include "game/audio/SoundManager.h"
 #include "game/level/GameUIControl.h"
 #include "game/level/LevelManager.h"
 #include "game/level/NamedComponent.h"
 #include "game/world/GameManagerLinks.h"
+#include "game/world/LifetimeCounter.h"
 #include "game/world/PlayerMovementControl.h"
 #include "game/world/RequiredComponent.h"
 
@@ -21,11 +21,6 @@ namespace wt {
 namespace {
 
 bool isWild(const SceneObject& o) { return o.compareTag("wild"); }
-
-void raiseCounter(PrefsStore& prefs, const char* key) {
-  prefs.setInt(key, prefs.getInt(key) + 1);
-  prefs.save();
-}
 
 }  // namespace
 
@@ -111,12 +106,12 @@ void AnimalsAI::killed() {
   LevelManager& level = levelManager(*this);
   level.HuntedAnimal += 1;
   if (self.compareTag("goat")) {
-    raiseCounter(prefs(), "Goat");
+    addToLifetimeCounter(prefs(), "Goat", 1);
   } else if (self.compareTag("rabbit")) {
-    raiseCounter(prefs(), "Rabbit");
+    addToLifetimeCounter(prefs(), "Rabbit", 1);
     log().info("INSIDE");
   } else if (self.compareTag("deer")) {
-    raiseCounter(prefs(), "Deer");
+    addToLifetimeCounter(prefs(), "Deer", 1);
     log().info(std::to_string(prefs().getInt("Deer")));
   }
   level.ManageLevelsThatRequireHuntingAnimals();

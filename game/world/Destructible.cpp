@@ -6,7 +6,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/CollisionVolume.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/prefs/PrefsStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/MinimapMarker.h"
@@ -14,16 +13,12 @@
 #include "game/level/GameUIControl.h"
 #include "game/level/LevelManager.h"
 #include "game/world/GameManagerLinks.h"
+#include "game/world/LifetimeCounter.h"
 #include "game/world/RequiredComponent.h"
 
 namespace wt {
 
 namespace {
-
-void raiseCounter(PrefsStore& prefs, const char* key) {
-  prefs.setInt(key, prefs.getInt(key) + 1);
-  prefs.save();
-}
 
 // An obstacle is a model of several parts; all of them disappear together.
 void hideMeshes(SceneObject& root) {
@@ -56,7 +51,7 @@ void Destructible::onCollisionBegin(SceneObject& other) {
       level.ManageLevelsThatRequireCollectionOfObjects();
       DestroyAndInstantiate();
       CrushImpactClip();
-      raiseCounter(prefs(), "Wood");
+      addToLifetimeCounter(prefs(), "Wood", 1);
     } else if (self.compareTag("rock")) {
       log().info("please use hammer to broke rocks");
       showMessage("Please use hammer to broke rocks.");
@@ -74,7 +69,7 @@ void Destructible::onCollisionBegin(SceneObject& other) {
       level.ManageLevelsThatRequireCollectionOfObjects();
       DestroyAndInstantiate();
       CrushImpactClip();
-      raiseCounter(prefs(), "Rock");
+      addToLifetimeCounter(prefs(), "Rock", 1);
     } else if (self.compareTag("woodenCrade")) {
       DestroyAndInstantiate();
       CrushImpactClip();

@@ -8,6 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiImage.h"
 #include "game/world/GameManagerLinks.h"
+#include "game/world/LifetimeCounter.h"
 #include "game/world/RequiredComponent.h"
 
 namespace wt {
@@ -187,8 +188,7 @@ void PlayerMovementControl::onTriggerStay(SceneObject& other) {
   ui.PickUpButton->setActive(false);
   LevelManager& level = levelManager(*this);
   level.MedicineAchive += 1;
-  prefs().setInt("Medicine", prefs().getInt("Medicine") + 1);
-  prefs().save();
+  addToLifetimeCounter(prefs(), "Medicine", 1);
   level.ManageLevelsThatRequireCollectionOfMedicine();
 }
 
@@ -215,8 +215,7 @@ void PlayerMovementControl::onTriggerEnter(SceneObject& other) {
     }
     if (isPartnerStory(story)) {
       gameUI(*this).FriendInjuredLevel = false;
-      prefs().setInt("Medicine", prefs().getInt("Medicine") - 1);
-      prefs().save();
+      addToLifetimeCounter(prefs(), "Medicine", -1);  // the medicine handed to the partner
     }
     // Hosted on the level controller, which outlives this character's contacts.
     static_cast<Component&>(level).start(level.WaitForCompleteMission());

@@ -248,8 +248,8 @@ class Lcg:
 
 
 class StoryBuilder:
-    def __init__(self, island, number, d, players):
-        self.island, self.number, self.d, self.players = island, number, d, players
+    def __init__(self, island, number, d):
+        self.island, self.number, self.d = island, number, d
         self.path = f"World/Stories/Story{number}"
         self.counts = {}
         self.used = []  # (x, z) of everything placed, to keep the scenery clear of the stories
@@ -459,7 +459,7 @@ def world(island, desc):
     for n in range(1, 11):
         if str(n) not in stories:
             raise DescriptionError(f"story {n} is not described")
-        b = StoryBuilder(island, n, stories[str(n)], desc["players"])
+        b = StoryBuilder(island, n, stories[str(n)])
         b.check_needs()
         builders.append(b)
     story_objects = [b.build() for b in builders]

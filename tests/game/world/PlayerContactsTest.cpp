@@ -153,8 +153,9 @@ TEST_P(FinishZone, EndsTheStoryItsOwnWay) {
 
 INSTANTIATE_TEST_SUITE_P(Stories, FinishZone,
                          ::testing::Values(FinishCase{0, false, false}, FinishCase{1, false, false},
-                                           FinishCase{3, false, false}, FinishCase{4, true, false},
-                                           FinishCase{5, false, false}, FinishCase{7, true, false},
+                                           FinishCase{2, false, false}, FinishCase{3, false, false},
+                                           FinishCase{4, true, false}, FinishCase{5, false, false},
+                                           FinishCase{6, false, false}, FinishCase{7, true, false},
                                            FinishCase{8, false, false}, FinishCase{9, false, true}));
 
 }  // namespace
