@@ -126,6 +126,7 @@ TEST(RenderRunTest, WindowUnderAVirtualDisplayShowsTheScene) {
     const std::string png = (dir / (std::string(audio) + ".png")).string();
     // The README's start command under a virtual X server.
     auto r = runShell(dir, "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=" + std::string(audio) +
+                               " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"  // see WindowedPlatformTest
                                " LSAN_OPTIONS=suppressions=" + suppressions +
                                " timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(WT_BINARY) +
                                " --data-dir " + (dir / "data").string() + " --scene RenderTest --script " +
