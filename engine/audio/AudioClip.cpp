@@ -7,19 +7,19 @@
 namespace wt {
 
 std::shared_ptr<const AudioClip> AudioClip::load(const std::string& contentPath, const std::filesystem::path& file) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &spec, &data, &bytes)) return nullptr;
+  if (!SDL_LoadWAV(file.string().c_str(), &format, &data, &bytes)) return nullptr;
   SDL_FreeWAV(data);
-  const int bytesPerSample = SDL_AUDIO_BITSIZE(spec.format) / 8;
-  if (spec.freq <= 0 || spec.channels == 0 || bytesPerSample <= 0) return nullptr;
+  const int bytesPerSample = SDL_AUDIO_BITSIZE(format.format) / 8;
+  if (format.freq <= 0 || format.channels == 0 || bytesPerSample <= 0) return nullptr;
   auto clip = std::make_shared<AudioClip>();
   clip->path = contentPath;
   clip->file = file;
-  clip->sampleRate = spec.freq;
-  clip->channels = spec.channels;
-  clip->length = static_cast<float>(bytes) / static_cast<float>(spec.freq * spec.channels * bytesPerSample);
+  clip->sampleRate = format.freq;
+  clip->channels = format.channels;
+  clip->length = static_cast<float>(bytes) / static_cast<float>(format.freq * format.channels * bytesPerSample);
   return clip;
 }
 

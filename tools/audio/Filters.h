@@ -14,7 +14,7 @@ private:
 };
 
 // State-variable filter in trapezoidal form: stays stable while its cutoff sweeps every few
-// samples, and gives lowpass, bandpass (unity gain at the centre) and highpass at once.
+// samples, and gives lowpass, bandpass (a gain of 1 at the centre) and highpass at once.
 class Svf {
 public:
     struct Output {
