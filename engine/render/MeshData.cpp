@@ -7,6 +7,8 @@ namespace wt {
 bool MeshData::valid() const {
   size_t n = positions.size();
   if (normals.size() != n || colors.size() != n || uvs.size() != n) return false;
+  if (joints.size() != weights.size() || (!joints.empty() && joints.size() != n)) return false;
+  if (!tangents.empty() && tangents.size() != n) return false;
   if (indices.size() % 3 != 0) return false;
   for (uint32_t i : indices) {
     if (i >= n) return false;

@@ -24,6 +24,15 @@ struct MeshData {
   std::vector<glm::vec4> colors;    ///< Linear RGBA 0..1, one per position.
   std::vector<glm::vec2> uvs;       ///< One per position.
   std::vector<uint32_t> indices;    ///< Counter-clockwise triangles seen from the front.
+  // Skinned meshes only (both empty otherwise): per vertex up to four joints, indices into the
+  // palette the mesh is drawn with, and their weights (summing to 1).
+  std::vector<glm::u16vec4> joints;
+  std::vector<glm::vec4> weights;
+  // Optional (empty or one per position): xyz along +u in the surface, w = handedness (+1 or -1),
+  // for normal maps.
+  std::vector<glm::vec4> tangents;
+
+  bool skinned() const { return !joints.empty(); }
 
   size_t vertexCount() const { return positions.size(); }
   size_t triangleCount() const { return indices.size() / 3; }

@@ -7,6 +7,7 @@
 // (Canvas2D) draws on top and the caller swaps. A GL context must be current throughout.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -48,6 +49,11 @@ class Renderer {
 
   void beginFrame(int viewportWidth, int viewportHeight, const CameraView& camera, const Lighting& lighting);
   void submit(MeshHandle mesh, const Material& material, const glm::mat4& model);
+  // A skinned mesh: `palette` (copied) holds one matrix per joint index of the mesh's vertices,
+  // each into model space; `model` then places it in the world. Instances of one skinned mesh
+  // batch into one draw like rigid ones.
+  void submitSkinned(MeshHandle mesh, const Material& material, const glm::mat4& model,
+                     std::span<const glm::mat4> palette);
   // Draws the shadow map, the sky and the scene and puts the picture on the window; leaves the
   // window's framebuffer bound with a viewport of the whole window.
   void endScene();
