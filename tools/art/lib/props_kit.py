@@ -282,12 +282,14 @@ class Part:
 
     uv: 'box' (per face, the dominant axis), 'cyl' (around local Z, mirrored so no seam shows),
     'xy' (top-down), 'xz' (front), or 'yz' (side); caps: tile for faces whose normal is along Z
-    (end grain of logs). shade(pos, normal) -> multiplier for the vertex colour (linear RGB).
+    (end grain of logs); tile_of(centre, normal) -> tile name or None picks a tile per face
+    (a notch of light wood in bark). shade(pos, normal) -> multiplier for the vertex colour (linear RGB).
     """
 
     def __init__(self, bm, tile, uv='box', caps=None, tint=(1, 1, 1), shade=None, smooth=True,
-                 uv_scale=None):
+                 uv_scale=None, tile_of=None):
         self.bm, self.tile, self.uv, self.caps = bm, tile, uv, caps
+        self.tile_of = tile_of
         self.tint = tint
         self.shade = shade
         self.smooth = smooth
@@ -330,6 +332,8 @@ class Part:
             tile = self.tile
             if self.caps and abs(n.z) > 0.7:
                 tile = self.caps
+            if self.tile_of:
+                tile = self.tile_of(face.calc_center_median(), n) or tile
             u0, v0, u1, v1 = atlas.rect(tile)
             for loop in face.loops:
                 co = loop.vert.co
@@ -583,6 +587,8 @@ class Prop:
         bpy.context.scene.collection.objects.link(self.root)
         self.objects = [self.root]
         self.triangles = {}
+        self.preview_pose = None  # called before the preview render, e.g. to tip a top over
+        self.preview_view = {}  # preview() keyword overrides: distance, elevation, azimuth
 
     def empty(self, name, loc=(0, 0, 0), parent=None):
         obj = bpy.data.objects.new(name, None)
@@ -592,8 +598,10 @@ class Prop:
         self.objects.append(obj)
         return obj
 
-    def node(self, name, parts, loc=(0, 0, 0), parent=None, smooth_angle=50, budget=1500):
-        """Merges parts (written relative to loc) into one mesh node placed at loc."""
+    def node(self, name, parts, loc=(0, 0, 0), parent=None, smooth_angle=50, budget=1500,
+             model_space=False):
+        """Merges parts into one mesh node placed at loc. Parts are written relative to loc, or
+        with model_space in the model's frame (then shading matches a whole version exactly)."""
         me = bpy.data.meshes.new(name)
         out = bmesh.new()
         for p in parts:
@@ -607,6 +615,8 @@ class Prop:
             out.from_mesh(tmp)
             bpy.data.meshes.remove(tmp)
         bmesh.ops.triangulate(out, faces=out.faces, quad_method='BEAUTY', ngon_method='BEAUTY')
+        if model_space:
+            bmesh.ops.translate(out, vec=-Vector(loc), verts=out.verts)
         out.to_mesh(me)
         out.free()
         tris = len(me.polygons)
@@ -651,6 +661,8 @@ class Prop:
     def preview(self, path, size=360, distance=1.0, elevation=24, azimuth=35):
         """Renders the prop from the front-right, framed on its bounds (Eevee, offscreen)."""
         scene = bpy.context.scene
+        if self.preview_pose:
+            self.preview_pose()
         dg = bpy.context.evaluated_depsgraph_get()
         pts = []
         for o in self.objects:
@@ -757,7 +769,7 @@ def run(family, builders):
         if preview:
             os.makedirs(preview, exist_ok=True)
             shot = os.path.join(os.path.abspath(preview), f"{family}_{name}.png")
-            prop.preview(shot)
+            prop.preview(shot, **prop.preview_view)
             shots.append(shot)
     if preview and shots:
         contact_sheet(shots, os.path.join(os.path.abspath(preview), f"{family}_sheet.png"))
