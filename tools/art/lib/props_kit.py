@@ -519,6 +519,18 @@ def flatten_bottom(bm, z=0.0):
     return bm
 
 
+def fit(bm, lo, hi):
+    """Scales and moves a bmesh so its bounds become lo..hi (Blender space): metaball
+    surfaces sit inside their elements, so shapes are fitted to the size the game expects."""
+    a = Vector([min(v.co[i] for v in bm.verts) for i in range(3)])
+    b = Vector([max(v.co[i] for v in bm.verts) for i in range(3)])
+    for v in bm.verts:
+        v.co = Vector([lo[i] + (v.co[i] - a[i]) / max(b[i] - a[i], 1e-6) * (hi[i] - lo[i])
+                       for i in range(3)])
+    bm.normal_update()
+    return bm
+
+
 def displace(bm, amount, freq=2.0, seed=0):
     off = Vector((seed * 1.3, seed * 2.7, seed * 0.9))
     bm.normal_update()
