@@ -104,7 +104,7 @@ class Atlas:
     def uv(self, name, t):
         """Texture coordinate of shade t (0 dark .. 1 light) in the named swatch."""
         col, row = self.slots[name]
-        t = min(max(t, 0.0), 1.0)
+        t = round(min(max(t, 0.0), 1.0) * 1024.0) / 1024.0  # float noise in t stays out of the file
         inset = 0.12
         return ((col + 0.5) / self.grid,
                 (row + inset + t * (1.0 - 2.0 * inset)) / self.grid)
@@ -264,10 +264,101 @@ def export_glb(path, objects, animations=True, skins=True, root_name="Model"):
         export_morph=False,
     )
     doc, binary = read_glb(path)
+    binary = bytearray(binary)
     _single_root(doc, root_name)
+    _exact_unit_scales(doc, binary)
+    _canonical_vertex_order(doc, binary)
     doc["asset"] = {"version": "2.0", "generator": "Wild Trails art scripts"}
     write_glb(path, doc, binary)
     return doc
+
+
+_COMPONENTS = {5121: "<u1", 5123: "<u2", 5125: "<u4", 5126: "<f4"}
+_WIDTHS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4}
+
+
+def _accessor_view(doc, binary, index):
+    """(byte start, numpy array) of a tightly packed accessor."""
+    acc = doc["accessors"][index]
+    view = doc["bufferViews"][acc["bufferView"]]
+    dtype = np.dtype(_COMPONENTS[acc["componentType"]])
+    width = _WIDTHS[acc["type"]]
+    if view.get("byteStride", 0) not in (0, dtype.itemsize * width):
+        raise RuntimeError("export: interleaved accessors are not expected")
+    start = view.get("byteOffset", 0) + acc.get("byteOffset", 0)
+    n = acc["count"] * width
+    data = np.frombuffer(bytes(binary[start:start + n * dtype.itemsize]), dtype=dtype)
+    return start, data.reshape(acc["count"], width).copy()
+
+
+def _canonical_vertex_order(doc, binary):
+    """Blender sums vertex normals on several threads, so their last bits vary from run to
+    run and the exporter's vertex order with them. Rounding normals to 2^-14 and sorting
+    vertices and triangles makes the same model give the same bytes every time."""
+    for mesh in doc.get("meshes", []):
+        for prim in mesh["primitives"]:
+            if "indices" not in prim or prim.get("mode", 4) != 4:
+                continue
+            attrs = sorted(prim["attributes"].items())
+            arrays = {name: _accessor_view(doc, binary, acc) for name, acc in attrs}
+            if "NORMAL" in arrays:
+                start, n = arrays["NORMAL"]
+                arrays["NORMAL"] = (start, np.round(n * 16384.0) / 16384.0)
+            keys = [arrays["POSITION"][1]] + [arrays[k][1] for k, _ in attrs if k != "POSITION"]
+            columns = np.concatenate([k.astype(np.float64) for k in keys], axis=1)
+            order = np.lexsort(columns.T[::-1])
+            new_index = np.empty_like(order)
+            new_index[order] = np.arange(len(order))
+            for name, (start, data) in arrays.items():
+                out = data[order]
+                binary[start:start + out.nbytes] = out.tobytes()
+            istart, idx = _accessor_view(doc, binary, prim["indices"])
+            tris = new_index[idx.reshape(-1, 3)]
+            # rotate each triangle to start at its smallest index (winding kept), then sort
+            first = np.argmin(tris, axis=1)
+            rows = np.arange(len(tris))[:, None]
+            tris = tris[rows, (first[:, None] + np.arange(3)[None, :]) % 3]
+            tris = tris[np.lexsort(tris.T[::-1])]
+            out = tris.astype(idx.dtype).reshape(-1)
+            binary[istart:istart + out.nbytes] = out.tobytes()
+
+
+def _accessor_floats(doc, binary, index):
+    """(offset, count) of a tightly packed float accessor inside the binary chunk."""
+    acc = doc["accessors"][index]
+    view = doc["bufferViews"][acc["bufferView"]]
+    if acc["componentType"] != 5126 or view.get("byteStride", 0) not in (0, 4 * _width(acc)):
+        raise RuntimeError("export: unexpected accessor layout")
+    start = view.get("byteOffset", 0) + acc.get("byteOffset", 0)
+    return start, acc["count"] * _width(acc)
+
+
+def _width(acc):
+    return {"SCALAR": 1, "VEC3": 3, "VEC4": 4}[acc["type"]]
+
+
+def _exact_unit_scales(doc, binary):
+    """Rest and animated scales must be exactly 1: the exporter leaves float noise
+    (0.99999994) from matrix decomposition; anything further from 1 is a modelling fault."""
+    for node in doc["nodes"]:
+        if "scale" in node:
+            if max(abs(v - 1.0) for v in node["scale"]) > 1e-4:
+                raise RuntimeError(f"export: node {node.get('name')} has scale {node['scale']}")
+            del node["scale"]
+    for anim in doc.get("animations", []):
+        for ch in anim["channels"]:
+            if ch["target"]["path"] != "scale":
+                continue
+            out = anim["samplers"][ch["sampler"]]["output"]
+            start, n = _accessor_floats(doc, binary, out)
+            values = np.frombuffer(bytes(binary[start:start + 4 * n]), dtype="<f4")
+            if np.max(np.abs(values - 1.0)) > 1e-4:
+                raise RuntimeError(f"export: animation {anim.get('name')} scales a node")
+            binary[start:start + 4 * n] = np.ones(n, dtype="<f4").tobytes()
+            acc = doc["accessors"][out]
+            if "min" in acc:
+                acc["min"] = [1.0] * len(acc["min"])
+                acc["max"] = [1.0] * len(acc["max"])
 
 
 def _single_root(doc, root_name):

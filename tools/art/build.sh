@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Regenerates every model under content/models from its family script, then the manifest.
+# Needs Blender 3.4 on PATH. Single-threaded Blender (-t 1) keeps the files byte-identical
+# from run to run.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+models="$root/content/models"
+
+# One entry per family: "<script under tools/art> <output folder under content/models>".
+FAMILIES=(
+  "players.py players"
+)
+
+for entry in "${FAMILIES[@]}"; do
+  read -r script out <<<"$entry"
+  echo "== $script -> models/$out"
+  blender -t 1 -b --factory-startup --python-exit-code 1 \
+    --python "$here/$script" -- "$models/$out" 2>&1 | { grep -v "Draco mesh compression" || true; } \
+    || { echo "build: $script failed" >&2; exit 1; }
+done
+
+python3 "$here/manifest.py" "$root/content"
