@@ -23,6 +23,11 @@ add_library(wt_stb INTERFACE)
 target_include_directories(wt_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 target_link_libraries(wt_stb INTERFACE ${STB_LIB})
 
+# Model files: Debian builds tinygltf as a shared library (it links libstb for its pictures);
+# meshoptimizer reorders model meshes for the vertex cache at load.
+find_package(TinyGLTF REQUIRED)
+find_package(meshoptimizer REQUIRED)
+
 if(WT_TESTS)
   find_package(GTest REQUIRED)
 endif()

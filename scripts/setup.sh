@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgles-dev
   libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev libstb-dev
+  libtinygltf-dev libmeshoptimizer-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core python3

@@ -16,15 +16,19 @@ namespace {
 
 // Keys found by binary search: `time` lies in [keys[i].time, keys[i+1].time), or on an end.
 template <class T, class Blend>
-T sampleKeys(const std::vector<AnimationKey<T>>& keys, float time, Blend blend) {
+T sampleKeys(const std::vector<AnimationKey<T>>& keys, float time, KeyBlend mode, Blend blend) {
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
   const auto next = std::upper_bound(keys.begin(), keys.end(), time,
                                      [](float t, const AnimationKey<T>& k) { return t < k.time; });
   const auto prev = next - 1;
+  if (mode == KeyBlend::Step) return prev->value;
   const float span = next->time - prev->time;
   return blend(prev->value, next->value, (time - prev->time) / span);
 }
+
+// Two lengths this close are the same clip length (model files store times as floats).
+constexpr float kLengthTolerance = 1e-3f;
 
 // Must agree with how scene files turn Euler angles into rotations, so that a designer writes
 // a part's pose the same way in a scene and in a clip: positive heading turns clockwise seen
@@ -47,22 +51,34 @@ std::string str(double v) {
 // Reads one clip file, carrying the location of what is being read for the error messages.
 class ClipFileReader {
  public:
-  explicit ClipFileReader(std::string_view source) : source_(source) {}
+  // With `base`, the file may start from a model's clips and extend them.
+  ClipFileReader(std::string_view source, const AnimationClipList* base) : source_(source), base_(base) {}
 
   AnimationClipList read(const nlohmann::json& file) {
     if (!file.is_object() || !file.contains("clips")) fail("", "expected an object with a \"clips\" array");
     const auto& clips = file.at("clips");
     if (!clips.is_array()) fail("", "\"clips\" must be an array");
     for (const auto& [key, value] : file.items()) {
+      if (key == "model" && base_) {
+        if (!value.is_string()) fail("", "\"model\" must be a model file path");
+        continue;
+      }
       if (key != "clips") fail("", "unknown field " + inQuotes(key));
     }
-    AnimationClipList out;
+    AnimationClipList out = base_ ? *base_ : AnimationClipList{};
+    std::vector<std::string> seen;  // names of this file's clips
     for (size_t i = 0; i < clips.size(); ++i) {
       auto clip = readClip(clips[i], i);
-      for (const auto& other : out) {
-        if (other->name == clip->name) fail(clipAt(i, clip->name), "a clip of this name is already in the file");
+      if (std::find(seen.begin(), seen.end(), clip->name) != seen.end()) {
+        fail(clipAt(i, clip->name), "a clip of this name is already in the file");
       }
-      out.push_back(std::move(clip));
+      seen.push_back(clip->name);
+      auto same = std::find_if(out.begin(), out.end(), [&](const auto& c) { return c->name == clip->name; });
+      if (same != out.end()) {
+        *same = std::move(clip);
+      } else {
+        out.push_back(std::move(clip));
+      }
     }
     return out;
   }
@@ -85,29 +101,56 @@ class ClipFileReader {
     return static_cast<float>(d);
   }
 
+  const AnimationClip* baseClip(std::string_view name) const {
+    if (!base_) return nullptr;
+    for (const auto& c : *base_) {
+      if (c->name == name) return c.get();
+    }
+    return nullptr;
+  }
+
   std::shared_ptr<const AnimationClip> readClip(const nlohmann::json& c, size_t index) {
     if (!c.is_object()) fail(clipAt(index, ""), "expected an object");
-    auto clip = std::make_shared<AnimationClip>();
+    std::string name;
     if (auto it = c.find("name"); it == c.end() || !it->is_string() || it->get<std::string>().empty()) {
       fail(clipAt(index, ""), "needs a non-empty \"name\" text");
     } else {
-      clip->name = it->get<std::string>();
+      name = it->get<std::string>();
     }
+    // A clip of the model this file extends: its keys stay, this entry adds to them.
+    const AnimationClip* model = baseClip(name);
+    auto clip = model ? std::make_shared<AnimationClip>(*model) : std::make_shared<AnimationClip>();
+    clip->name = name;
     const std::string where = clipAt(index, clip->name);
     for (const auto& [key, value] : c.items()) {
       if (key != "name" && key != "length" && key != "loop" && key != "tracks") fail(where, "unknown field " + inQuotes(key));
     }
-    if (!c.contains("length")) fail(where, "needs a \"length\" in seconds");
-    clip->length = number(c.at("length"), where, "\"length\"");
+    if (c.contains("length")) {
+      const float length = number(c.at("length"), where, "\"length\"");
+      if (model && std::abs(length - model->length) > kLengthTolerance) {
+        fail(where, "\"length\" " + str(length) + " differs from the model clip's " + str(model->length));
+      }
+      if (!model) clip->length = length;
+    } else if (!model) {
+      fail(where, "needs a \"length\" in seconds");
+    }
     if (clip->length <= 0.f) fail(where, "\"length\" must be above 0, not " + str(clip->length));
     if (auto it = c.find("loop"); it != c.end()) {
       if (!it->is_boolean()) fail(where, "\"loop\" must be true or false");
       clip->loop = it->get<bool>();
     }
-    if (!c.contains("tracks")) fail(where, "needs \"tracks\" (an object of part name to keys)");
+    if (!c.contains("tracks")) {
+      if (!model) fail(where, "needs \"tracks\" (an object of part name to keys)");
+      return clip;
+    }
     const auto& tracks = c.at("tracks");
     if (!tracks.is_object()) fail(where, "\"tracks\" must be an object of part name to keys");
-    for (const auto& [part, t] : tracks.items()) clip->tracks.push_back(readTrack(t, part, *clip, where));
+    for (const auto& [part, t] : tracks.items()) {
+      if (model && model->track(part)) {
+        fail(where + ", track " + inQuotes(part), "the model's clip animates this part already");
+      }
+      clip->tracks.push_back(readTrack(t, part, *clip, where));
+    }
     return clip;
   }
 
@@ -115,7 +158,7 @@ class ClipFileReader {
                            const std::string& clipWhere) {
     const std::string where = clipWhere + ", track " + inQuotes(part);
     if (part.empty()) fail(where, "the part name is empty");
-    if (!t.is_object()) fail(where, "expected an object with \"pos\" and/or \"rot\" keys");
+    if (!t.is_object()) fail(where, "expected an object with \"pos\", \"rot\" and/or \"scale\" keys");
     AnimationTrack track;
     track.part = part;
     for (const auto& [key, keys] : t.items()) {
@@ -123,11 +166,13 @@ class ClipFileReader {
         readKeys(keys, where + ", pos", clip, track.positions, [](const glm::vec3& v) { return v; });
       } else if (key == "rot") {
         readKeys(keys, where + ", rot", clip, track.rotations, quatFromEuler);
+      } else if (key == "scale") {
+        readKeys(keys, where + ", scale", clip, track.scales, [](const glm::vec3& v) { return v; });
       } else {
-        fail(where, "unknown field " + inQuotes(key) + " (a track has \"pos\" and \"rot\")");
+        fail(where, "unknown field " + inQuotes(key) + " (a track has \"pos\", \"rot\" and \"scale\")");
       }
     }
-    if (track.positions.empty() && track.rotations.empty()) fail(where, "has no keys");
+    if (track.positions.empty() && track.rotations.empty() && track.scales.empty()) fail(where, "has no keys");
     return track;
   }
 
@@ -154,17 +199,23 @@ class ClipFileReader {
   }
 
   std::string_view source_;
+  const AnimationClipList* base_;
 };
 
 }  // namespace
 
-glm::vec3 AnimationTrack::positionAt(float time) const {
-  return sampleKeys(positions, time, [](const glm::vec3& a, const glm::vec3& b, float f) { return glm::mix(a, b, f); });
-}
+namespace {
+glm::vec3 mixVectors(const glm::vec3& a, const glm::vec3& b, float f) { return glm::mix(a, b, f); }
+}  // namespace
+
+glm::vec3 AnimationTrack::positionAt(float time) const { return sampleKeys(positions, time, positionBlend, mixVectors); }
 
 glm::quat AnimationTrack::rotationAt(float time) const {
-  return sampleKeys(rotations, time, [](const glm::quat& a, const glm::quat& b, float f) { return glm::slerp(a, b, f); });
+  return sampleKeys(rotations, time, rotationBlend,
+                    [](const glm::quat& a, const glm::quat& b, float f) { return glm::slerp(a, b, f); });
 }
+
+glm::vec3 AnimationTrack::scaleAt(float time) const { return sampleKeys(scales, time, scaleBlend, mixVectors); }
 
 const AnimationTrack* AnimationClip::track(std::string_view part) const {
   for (const auto& t : tracks) {
@@ -174,7 +225,12 @@ const AnimationTrack* AnimationClip::track(std::string_view part) const {
 }
 
 AnimationClipList parseAnimationClips(const nlohmann::json& file, std::string_view source) {
-  return ClipFileReader(source).read(file);
+  return ClipFileReader(source, nullptr).read(file);
+}
+
+AnimationClipList extendAnimationClips(const AnimationClipList& base, const nlohmann::json& file,
+                                       std::string_view source) {
+  return ClipFileReader(source, &base).read(file);
 }
 
 AnimationClipList loadAnimationClips(const std::filesystem::path& file) {

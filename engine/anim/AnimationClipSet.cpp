@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/model/ModelAsset.h"
+#include "engine/model/ModelFile.h"
 #include "engine/scene/Content.h"
 
 namespace wt {
@@ -10,7 +12,15 @@ AnimationClipsRef loadAnimationClipSet(Content& content, const std::string& path
   auto set = content.get<AnimationClipSet>(path, [&](const std::filesystem::path&) {
     auto s = std::make_shared<AnimationClipSet>();
     s->path = path;
-    s->clips = parseAnimationClips(*content.json(path), path);
+    if (isModelFilePath(path)) {
+      s->clips = loadModel(content, path)->clips;
+    } else if (const auto json = content.json(path); json->is_object() && json->contains("model")) {
+      const auto& model = json->at("model");
+      if (!model.is_string()) throw std::runtime_error(path + ": \"model\" must be a model file path");
+      s->clips = extendAnimationClips(loadModel(content, model.get<std::string>())->clips, *json, path);
+    } else {
+      s->clips = parseAnimationClips(*json, path);
+    }
     return std::shared_ptr<const AnimationClipSet>(std::move(s));
   });
   if (!set) throw std::runtime_error(path + ": no such clip file");

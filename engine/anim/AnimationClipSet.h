@@ -1,6 +1,8 @@
 #pragma once
 // The clips of one clip file as a field value ("models/lion/clips.json"): read and checked when
-// the scene loads, then shared by every model that names the same file.
+// the scene loads, then shared by every model that names the same file. The path may also name
+// a model file ("models/players/lion.glb": its animations), and a clip file may extend a model's
+// clips ({"model": "models/players/lion.glb", "clips": [...]}, see extendAnimationClips()).
 #include <memory>
 #include <string>
 

@@ -171,29 +171,35 @@ void AnimationPlayer::evaluate(std::span<PartPose> out) const {
     const PartPose& rest = parts_[p].rest;
     glm::vec3 position(0.f);
     glm::quat rotation(0.f, 0.f, 0.f, 0.f);
+    glm::vec3 scale(0.f);
     float total = 0.f;
     for (const auto& state : states_) {
       if (state.weight <= 0.f) continue;
       glm::vec3 pos = rest.position;
       glm::quat rot = rest.rotation;
+      glm::vec3 size = rest.scale;
       if (const int t = state.trackOfPart[p]; t >= 0) {
         const AnimationTrack& track = state.clip->tracks[t];
         if (!track.positions.empty()) pos = track.positionAt(state.time);
         if (!track.rotations.empty()) rot = track.rotationAt(state.time);
+        if (!track.scales.empty()) size = track.scaleAt(state.time);
       }
       // q and -q are the same rotation; summing them from opposite hemispheres would cancel.
       if (glm::dot(rot, rest.rotation) < 0.f) rot = -rot;
       position += state.weight * pos;
       rotation += state.weight * rot;
+      scale += state.weight * size;
       total += state.weight;
     }
     const float restWeight = std::max(0.f, 1.f - total);
     position += restWeight * rest.position;
     rotation += restWeight * rest.rotation;
+    scale += restWeight * rest.scale;
     total += restWeight;
     const float length = glm::length(rotation);
     out[p].position = position / total;
     out[p].rotation = length > 1e-6f ? rotation / length : rest.rotation;
+    out[p].scale = scale / total;
   }
 }
 

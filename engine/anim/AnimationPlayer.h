@@ -16,6 +16,7 @@ namespace wt {
 struct PartPose {
   glm::vec3 position{0.f};
   glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 scale{1.f};
 };
 
 struct AnimatedPart {
@@ -61,8 +62,8 @@ class AnimationPlayer {
   // Moves clip times and fades on by `seconds` of (scaled) game time.
   void advance(float seconds);
   // Writes the blended pose of each bound part, in bind order, into out[0 .. parts().size()).
-  // A part no playing clip animates keeps its rest pose; a clip that animates only a part's
-  // position or only its rotation leaves the other channel at rest.
+  // A part no playing clip animates keeps its rest pose; a clip that animates only some of a
+  // part's channels (position, rotation, scale) leaves the others at rest.
   void evaluate(std::span<PartPose> out) const;
 
   // The clip last asked for (playing, fading in or holding its end); empty when none.

@@ -34,6 +34,7 @@ void Animator::bind() {
     p.name = name;
     p.rest.position = part->localPosition();
     p.rest.rotation = part->localRotation();
+    p.rest.scale = part->localScale();
     bound.push_back(std::move(p));
     parts_.emplace_back(part);
     written_.push_back(bound.back().rest);
@@ -91,8 +92,25 @@ void Animator::lateUpdate() {
     PartPose& w = written_[i];
     if (p.position != w.position) part->setLocalPosition(p.position);
     if (p.rotation != w.rotation) part->setLocalRotation(p.rotation);
+    if (p.scale != w.scale) part->setLocalScale(p.scale);
     w = p;
   }
+  for (size_t i = 0; i < followers_.size();) {
+    if (followers_[i].owner) {
+      followers_[i++].follower->followPose();
+    } else {
+      followers_.erase(followers_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
+void Animator::addFollower(Component& owner, PoseFollower& follower) {
+  removeFollower(follower);
+  followers_.push_back({Ref<Component>(&owner), &follower});
+}
+
+void Animator::removeFollower(const PoseFollower& follower) {
+  std::erase_if(followers_, [&](const Follower& f) { return f.follower == &follower; });
 }
 
 void Animator::dumpState(nlohmann::json& out) const { out["clip"] = std::string(player_.currentClip()); }

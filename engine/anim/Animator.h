@@ -3,14 +3,17 @@
 // The parts are bound when the component is first enabled (so requests made in other components'
 // start() already work); the default clip starts then. After every frame's updates (lateUpdate, so
 // that every request of the frame is in) it advances by the frame's scaled time and writes the
-// parts' local positions and rotations. Disabling stops it; enabling it again replays the default
-// clip. A request for a clip the model lacks does nothing and is logged once per clip name.
+// parts' local positions, rotations and scales, then tells its pose followers. Disabling stops
+// it; enabling it again replays the default clip. A request for a clip the model lacks does
+// nothing and is logged once per clip name. The clip file may be a model file (its animations)
+// or a clip file that extends one.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimationClipSet.h"
 #include "engine/anim/AnimationPlayer.h"
+#include "engine/anim/PoseFollower.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/Fields.h"
 
@@ -37,6 +40,11 @@ class Animator : public Component {
   float timeOf(std::string_view name) const { return player_.timeOf(name); }
   size_t boundPartCount() const { return parts_.size(); }
 
+  // `follower` (a component of `owner`) is told after every pose this animator writes, until it
+  // is removed or `owner` is destroyed.
+  void addFollower(Component& owner, PoseFollower& follower);
+  void removeFollower(const PoseFollower& follower);
+
   void onEnable() override;
   void onDisable() override;
   void lateUpdate() override;
@@ -50,6 +58,11 @@ class Animator : public Component {
   std::vector<Ref<SceneObject>> parts_;  // in the player's bind order
   std::vector<PartPose> poses_;
   std::vector<PartPose> written_;  // what the parts were last given, so resting parts stay clean
+  struct Follower {
+    Ref<Component> owner;
+    PoseFollower* follower;
+  };
+  std::vector<Follower> followers_;
   bool bound_ = false;
 };
 

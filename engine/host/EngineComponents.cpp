@@ -2,6 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/model/FollowBone.h"
+#include "engine/model/ModelMesh.h"
 #include "engine/nav/NavigationAgent.h"
 #include "engine/nav/NavigationSurface.h"
 #include "engine/physics/MeshVolume.h"
@@ -41,6 +43,8 @@ void registerEngineComponents() {
   r.add<NavigationSurface>("NavigationSurface");
   r.add<NavigationAgent>("NavigationAgent");
   r.add<Animator>("Animator");
+  r.add<ModelMesh>("ModelMesh");
+  r.add<FollowBone>("FollowBone");
   r.add<Terrain>("Terrain");
   r.add<WaterSurface>("WaterSurface");
   r.add<FollowCamera>("FollowCamera");

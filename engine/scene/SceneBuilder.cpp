@@ -5,6 +5,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/model/ModelFile.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Content.h"
 
@@ -75,12 +77,25 @@ class Build {
   SceneObject* templateRoot(const std::string& path, FileScope*& scopeOut) {
     FileScope& scope = newScope(path);
     scopeOut = &scope;
+    if (isModelFilePath(path)) return modelRoot(path, scope);
     const json& doc = document(path, scope);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array() || doc["objects"].size() != 1) {
       scope.fail("a template needs an \"objects\" array with exactly one root object");
     }
     SceneObject* root = object(doc["objects"][0], scope, nullptr, "");
     return root;
+  }
+
+  // A model file as a template: its node tree, root node first.
+  SceneObject* modelRoot(const std::string& path, FileScope& scope) {
+    if (!Content::isValidPath(path)) scope.fail("invalid content path \"" + path + "\"");
+    ModelRef model;
+    try {
+      model = loadModel(content_, path);
+    } catch (const std::exception& e) {
+      throw SceneError(e.what());
+    }
+    return buildModelObjects(runtime_, model, created_);
   }
 
   void bindAll() {

@@ -2,7 +2,8 @@
 // Builds scene and template files into scene objects: creates every object, binds every
 // field through the component descriptions, then brings the objects to life in scene order.
 // A malformed or inconsistent file stops with one SceneError naming the file, the object
-// path, the component and the field, and leaves nothing behind.
+// path, the component and the field, and leaves nothing behind. A template may also be a model
+// file (.glb, .gltf): its node tree becomes the instance, with the usual overrides.
 #include <string>
 #include <vector>
 

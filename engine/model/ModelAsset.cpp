@@ -1,0 +1,29 @@
+#include "engine/model/ModelAsset.h"
+
+#include "engine/model/ModelFile.h"
+#include "engine/scene/Content.h"
+
+namespace wt {
+
+ModelRef loadModel(Content& content, const std::string& path) {
+  if (!Content::isValidPath(path)) throw ModelError(path + ": invalid content path");
+  if (!isModelFilePath(path)) throw ModelError(path + ": not a model file (.glb or .gltf)");
+  auto model = content.get<ModelData>(path, [&](const std::filesystem::path& file) { return readModelFile(file, path); });
+  if (!model) throw ModelError(path + ": no such model file");
+  return model;
+}
+
+void FieldCodec<ModelRef>::read(const nlohmann::json& j, ModelRef& v, const LoadContext& ctx) {
+  if (j.is_null()) {
+    v = nullptr;
+    return;
+  }
+  if (!j.is_string()) ctx.fail("expected a model file path");
+  try {
+    v = loadModel(ctx.content(), j.get<std::string>());
+  } catch (const std::exception& e) {
+    ctx.fail(e.what());
+  }
+}
+
+}  // namespace wt
