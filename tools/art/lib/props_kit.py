@@ -573,6 +573,50 @@ def tier(radius, z_top, height, segments, droop=0.12, lobes=7, lobe_depth=0.12, 
     return bm
 
 
+def tube(points, radius, segments=6, closed=False):
+    """A round tube along a polyline (handles, rims, rings); radius may be a number or a
+    function of the position along the path (0..1)."""
+    bm = bmesh.new()
+    pts = [Vector(p) for p in points]
+    n = len(pts)
+    rings = []
+    for i, p in enumerate(pts):
+        a = pts[(i - 1) % n] if (closed or i > 0) else p
+        b = pts[(i + 1) % n] if (closed or i < n - 1) else p
+        t = (b - a).normalized()
+        side = t.cross(Vector((0, 0, 1)))
+        if side.length < 1e-4:
+            side = t.cross(Vector((1, 0, 0)))
+        side.normalize()
+        up = side.cross(t).normalized()
+        r = radius(i / max(n - 1, 1)) if callable(radius) else radius
+        rings.append([bm.verts.new(p + (side * math.cos(2 * math.pi * k / segments) +
+                                        up * math.sin(2 * math.pi * k / segments)) * r)
+                      for k in range(segments)])
+    pairs = list(zip(rings, rings[1:])) + ([(rings[-1], rings[0])] if closed else [])
+    for ra, rb in pairs:
+        for k in range(segments):
+            bm.faces.new((ra[k], ra[(k + 1) % segments], rb[(k + 1) % segments], rb[k]))
+    if not closed:
+        bm.faces.new(list(reversed(rings[0])))
+        bm.faces.new(rings[-1])
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
+    bm.normal_update()
+    return bm
+
+
+def arc(centre, radius, a0, a1, steps, plane='xz'):
+    """Points on a circular arc (degrees), in the given plane through centre."""
+    c = Vector(centre)
+    out = []
+    for i in range(steps + 1):
+        a = math.radians(a0 + (a1 - a0) * i / steps)
+        d = {'xz': Vector((math.cos(a), 0, math.sin(a))), 'yz': Vector((0, math.cos(a), math.sin(a))),
+             'xy': Vector((math.cos(a), math.sin(a), 0))}[plane]
+        out.append(c + d * radius)
+    return out
+
+
 def merge_bmeshes(bms):
     out = bmesh.new()
     for b in bms:
