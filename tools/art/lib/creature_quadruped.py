@@ -100,25 +100,32 @@ def body_blobs(m, sw):
     return blobs
 
 
-def eye_parts(m, eye_swatch, shine_swatch):
-    """Both eyes (flattened spheres on the face) with a small catch-light each."""
+def eye_parts(m, eye_swatch, shine_swatch, extra=None):
+    """Both eyes set into the face (iris to pupil across the eye swatch, pupil facing out)
+    with a catch-light each; extra(body) may add more rigid parts."""
     def make(body):
         parts = []
         for s in (-1, 1):
             x, y, z = m["eye"]
             r = m["eye_r"]
             co, normal = surface_point(body, m["head"], (abs(x) * s, y, z), sink=0.45 * r)
-            parts.append(Part("Head", uv_sphere(co, r, 10, 6), eye_swatch,
-                              shade=lambda c, n: 0.3 + 0.3 * n.z))
+            out = normal.copy()
+
+            def iris(c, n, out=out):
+                d = n.dot(out)
+                return 0.5 + 0.5 * max(-1.0, min(1.0, (d - 0.6) / 0.3))
+            parts.append(Part("Head", uv_sphere(co, r, 10, 6), eye_swatch, shade=iris))
             hl = co + normal * 0.62 * r + Vector((0.2 * r * s, 0.1 * r, 0.4 * r))
             parts.append(Part("Head", uv_sphere(hl, r * 0.28, 6, 4), shine_swatch,
                               shade=lambda c, n: 0.9))
+        if extra:
+            parts += extra(body)
         return parts
     return make
 
 
-def pointed_ear(base, tip, width, depth, bone):
-    """A flat leaf-shaped ear from base to tip (a squashed cone), for the given bone."""
+def pointed_ear(base, tip, width, depth):
+    """A flat leaf-shaped ear from base to tip (a squashed cone)."""
     import bpy  # noqa: F401  (objects are created in the open scene)
     from creature import _object_from_bmesh
     base, tip = Vector(base), Vector(tip)
