@@ -222,6 +222,24 @@ class Painters:
         return np.clip(out, 0, 1)
 
     @staticmethod
+    def chequer(h, w, gen, light, dark, n=4, ny=None):
+        ys, xs = np.mgrid[0:h, 0:w]
+        t = ((xs * n // w + ys * (ny or n) // h) % 2).astype(np.float32)
+        return _lerp(_rgb(light), _rgb(dark), t) * (0.95 + 0.1 * fbm(h, w, 4, 4, gen)[..., None])
+
+    @staticmethod
+    def sign(h, w, gen, light, dark, paint):
+        """A weathered board with an arrow painted on it, pointing to +u."""
+        out = Painters.wood(h, w, gen, light, dark, stripes=2).transpose(1, 0, 2)[:h, :w]
+        ys, xs = np.mgrid[0:h, 0:w].astype(np.float32)
+        u, v = xs / w, ys / h
+        shaft = (u > 0.15) & (u < 0.62) & (np.abs(v - 0.5) < 0.09)
+        head = (u >= 0.6) & (u < 0.85) & (np.abs(v - 0.5) < (0.85 - u) * 1.3)
+        worn = fbm(h, w, 8, 8, gen) > 0.3
+        out[(shaft | head) & worn] = _rgb(paint)
+        return out
+
+    @staticmethod
     def door(h, w, gen, light, dark):
         out = Painters.wood(h, w, gen, light, dark, stripes=4)
         xs = np.arange(w)
@@ -281,6 +299,7 @@ class Part:
     """A piece of geometry with how it is textured.
 
     uv: 'box' (per face, the dominant axis), 'cyl' (around local Z, mirrored so no seam shows),
+    'polar' (round and across, for rings),
     'xy' (top-down), 'xz' (front), or 'yz' (side); caps: tile for faces whose normal is along Z
     (end grain of logs); tile_of(centre, normal) -> tile name or None picks a tile per face
     (a notch of light wood in bark). shade(pos, normal) -> multiplier for the vertex colour (linear RGB).
@@ -323,6 +342,8 @@ class Part:
             m = max(ext)
             ext = Vector((m, m, m))
         centre = (lo + hi) * 0.5
+        radii = [math.hypot(v.co.x - centre.x, v.co.y - centre.y) for v in bm.verts]
+        r_lo, r_hi = min(radii), max(radii)
 
         def norm(co, i):
             return (co[i] - lo[i]) / ext[i]
@@ -347,6 +368,10 @@ class Part:
                 elif mode == 'cyl':
                     ang = math.atan2(co.y - centre.y, co.x - centre.x) / math.pi  # -1..1
                     s, t = abs(ang), norm(co, 2)
+                elif mode == 'polar':  # rings and discs: round and across
+                    ang = math.atan2(co.y - centre.y, co.x - centre.x) / math.pi
+                    r = math.hypot(co.x - centre.x, co.y - centre.y)
+                    s, t = abs(ang), (r - r_lo) / max(r_hi - r_lo, 1e-5)
                 elif mode == 'xy':
                     s, t = norm(co, 0), norm(co, 1)
                 elif mode == 'xz':
