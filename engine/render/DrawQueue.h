@@ -16,34 +16,55 @@ namespace wt {
 struct InstanceData {
   glm::mat4 model{1.0f};
   glm::vec4 tint{1.0f};
+  // x: the first joint of the instance's palette in the frame's palette texture (skinned
+  // batches only); y: metalness; z: roughness.
+  glm::vec4 surface{0.0f, 0.0f, 1.0f, 0.0f};
 };
 
 struct DrawBatch {
   MeshHandle mesh;
   TextureHandle texture;
+  TextureHandle normalMap;
+  TextureHandle surfaceMap;
   MaterialKind kind = MaterialKind::Lit;
   bool castsShadow = true;
+  bool skinned = false;
+  // Some instance of this frame is smoother than fully rough, so the highlight must be drawn.
+  bool glossy = false;
   std::vector<InstanceData> instances;
+
+  // Needs the lit shader's surface variant (maps or a highlight).
+  bool surfaced() const { return kind == MaterialKind::Lit && (normalMap || surfaceMap || glossy); }
 };
 
 class DrawQueue {
  public:
   void clear();
-  void add(MeshHandle mesh, const Material& material, const glm::mat4& model);
+  // `firstJoint` >= 0 marks a skinned draw whose palette starts at that joint of the frame's
+  // palette texture; skinned and rigid draws of one mesh go to separate batches.
+  void add(MeshHandle mesh, const Material& material, const glm::mat4& model, int firstJoint = -1);
   // Drops the batches of a released mesh.
   void forgetMesh(MeshHandle mesh);
 
-  // The non-empty batches in drawing order: lit, then unlit, then water; by texture and mesh
-  // within each kind so that state changes are few.
+  // The non-empty batches in drawing order: lit, then unlit, then water; rigid before skinned,
+  // then by textures and mesh within each kind so that state changes are few.
   const std::vector<DrawBatch*>& ordered();
   size_t instanceCount() const { return instanceCount_; }
 
  private:
-  static uint64_t keyOf(MeshHandle mesh, const Material& material);
+  struct Key {
+    uint32_t mesh, texture, normalMap, surfaceMap;
+    uint8_t flags;  // kind, shadow, skinned
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  static Key keyOf(MeshHandle mesh, const Material& material, bool skinned);
 
-  std::unordered_map<uint64_t, std::unique_ptr<DrawBatch>> batches_;
+  std::unordered_map<Key, std::unique_ptr<DrawBatch>, KeyHash> batches_;
   std::vector<DrawBatch*> ordered_;
-  uint64_t lastKey_ = 0;
+  Key lastKey_{};
   DrawBatch* lastBatch_ = nullptr;
   size_t instanceCount_ = 0;
 };

@@ -3,6 +3,39 @@
 #include <limits>
 
 namespace wt {
+namespace {
+
+// The attributes that only some meshes have, for the `other.vertexCount()` vertices just
+// appended after `base`.
+void appendOptional(MeshData& m, const MeshData& other, size_t base, const glm::mat3& rotation, bool mirrored) {
+  // Skin: if either part has one, both do; the part without follows joint 0, so a rigid piece
+  // fixed to a skinned body moves with its root.
+  if (m.skinned() || other.skinned()) {
+    m.joints.resize(base, glm::u16vec4(0));
+    m.weights.resize(base, glm::vec4(1, 0, 0, 0));
+    if (other.skinned()) {
+      m.joints.insert(m.joints.end(), other.joints.begin(), other.joints.end());
+      m.weights.insert(m.weights.end(), other.weights.begin(), other.weights.end());
+    } else {
+      m.joints.resize(m.positions.size(), glm::u16vec4(0));
+      m.weights.resize(m.positions.size(), glm::vec4(1, 0, 0, 0));
+    }
+  }
+  // Tangents only when every vertex has one; there is nothing sound to make them up from.
+  bool keep = (base == 0 || m.tangents.size() == base) && (other.vertexCount() == 0 || !other.tangents.empty());
+  if (!keep) {
+    m.tangents.clear();
+    return;
+  }
+  m.tangents.reserve(m.positions.size());
+  for (const glm::vec4& t : other.tangents) {
+    glm::vec3 axis = rotation * glm::vec3(t);
+    float len = glm::length(axis);
+    m.tangents.emplace_back(len > 0.0f ? axis / len : axis, mirrored ? -t.w : t.w);
+  }
+}
+
+}  // namespace
 
 bool MeshData::valid() const {
   size_t n = positions.size();
@@ -38,6 +71,7 @@ void MeshData::append(const MeshData& other, const glm::mat4& transform) {
     colors.push_back(other.colors[i]);
     uvs.push_back(other.uvs[i]);
   }
+  appendOptional(*this, other, base, glm::mat3(transform), mirrored);
   indices.reserve(indices.size() + other.indices.size());
   for (size_t i = 0; i + 2 < other.indices.size(); i += 3) {
     indices.push_back(base + other.indices[i]);

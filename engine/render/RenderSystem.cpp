@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <span>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -34,6 +35,7 @@ RenderSystem::~RenderSystem() {
   lifetime_.reset();
   entries_.clear();
   for (auto& [data, slot] : uploaded_) renderer_.releaseMesh(slot.handle);
+  for (auto& [data, slot] : images_) renderer_.releaseTexture(slot.handle);
 }
 
 void RenderSystem::applyQuality(const RenderQuality& q) {
@@ -52,24 +54,30 @@ void RenderSystem::rebuild() {
   cameras_.clear();
   suns_.clear();
   runtime_.forEachComponent([this](Component* c) {
-    if (auto* r = dynamic_cast<const RenderableMesh*>(c)) entries_.push_back({c, r, nullptr, {}});
+    if (auto* r = dynamic_cast<const RenderableMesh*>(c)) {
+      Entry& e = entries_.emplace_back();
+      e.component = c;
+      e.renderable = r;
+    }
     if (auto* cam = dynamic_cast<Camera*>(c)) cameras_.push_back(cam);
     if (auto* sun = dynamic_cast<Sun*>(c)) suns_.push_back(sun);
   });
   seenVersion_ = runtime_.componentsVersion();
-  releaseUnusedMeshes();
+  releaseUnused();
 }
 
-void RenderSystem::releaseUnusedMeshes() {
-  // A mesh nothing holds any more (a previous level's terrain) leaves the GPU with it.
-  for (auto it = uploaded_.begin(); it != uploaded_.end();) {
-    if (it->second.data.expired()) {
-      renderer_.releaseMesh(it->second.handle);
-      it = uploaded_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+void RenderSystem::releaseUnused() {
+  // A mesh or picture nothing holds any more (a previous level's terrain) leaves the GPU with it.
+  std::erase_if(uploaded_, [this](const auto& entry) {
+    if (!entry.second.data.expired()) return false;
+    renderer_.releaseMesh(entry.second.handle);
+    return true;
+  });
+  std::erase_if(images_, [this](const auto& entry) {
+    if (!entry.second.data.expired()) return false;
+    renderer_.releaseTexture(entry.second.handle);
+    return true;
+  });
 }
 
 MeshHandle RenderSystem::handleFor(const std::shared_ptr<const MeshData>& mesh) {
@@ -82,6 +90,47 @@ MeshHandle RenderSystem::handleFor(const std::shared_ptr<const MeshData>& mesh) 
   slot.data = mesh;
   slot.handle = renderer_.uploadMesh(*mesh);  // "none" for an empty mesh, which then draws nothing
   return slot.handle;
+}
+
+TextureHandle RenderSystem::textureFor(const std::shared_ptr<const ImageData>& image, bool color) {
+  if (!image) return {};
+  auto [it, added] = images_.try_emplace(image.get());
+  UploadedImage& slot = it->second;
+  if (!added && !slot.data.expired()) return slot.handle;
+  if (!added) renderer_.releaseTexture(slot.handle);
+  slot.data = image;
+  // "none" for an invalid picture: the surface is then drawn as if it had no map.
+  slot.handle = renderer_.uploadImage(*image, color ? ImageEncoding::Srgb : ImageEncoding::Linear);
+  return slot.handle;
+}
+
+Material RenderSystem::materialOf(Entry& e) {
+  Material material;
+  material.kind = e.renderable->renderMaterial();
+  material.tint = e.renderable->renderColor();
+  material.castsShadow = e.renderable->renderCastsShadow();
+  const SurfaceMaps* surface = e.renderable->renderSurface();
+  if (!surface) {
+    for (int k = 0; k < kMaps; ++k) {
+      e.images[k].reset();
+      e.textures[k] = {};
+    }
+    return material;
+  }
+  const std::shared_ptr<const ImageData>* maps[kMaps] = {&surface->baseColor, &surface->normal,
+                                                          &surface->metallicRoughness};
+  for (int k = 0; k < kMaps; ++k) {
+    if (*maps[k] != e.images[k]) {
+      e.textures[k] = textureFor(*maps[k], k == 0);
+      e.images[k] = *maps[k];
+    }
+  }
+  material.texture = e.textures[0];
+  material.normalMap = e.textures[1];
+  material.surfaceMap = e.textures[2];
+  material.metallic = surface->metallic;
+  material.roughness = surface->roughness;
+  return material;
 }
 
 Camera* RenderSystem::mainCamera() const {
@@ -136,11 +185,14 @@ void RenderSystem::render() {
       e.mesh = std::move(mesh);
     }
     if (!e.handle) continue;
-    Material material;
-    material.kind = e.renderable->renderMaterial();
-    material.tint = e.renderable->renderColor();
-    material.castsShadow = e.renderable->renderCastsShadow();
-    renderer_.submit(e.handle, material, e.component->object().worldMatrix());
+    const Material material = materialOf(e);
+    const glm::mat4& world = e.component->object().worldMatrix();
+    std::span<const glm::mat4> skin = e.renderable->renderSkin();
+    if (skin.empty()) {
+      renderer_.submit(e.handle, material, world);
+    } else {
+      renderer_.submitSkinned(e.handle, material, world, skin);
+    }
   }
   renderer_.endScene();
 }

@@ -4,6 +4,8 @@
 // scene's sun, with the settings of the quality level in force. Each distinct mesh is uploaded
 // once. The UI draws its overlay after this, and the platform shows the picture at the end of
 // the frame. Headless runs have no render system, so game logic never depends on it.
+// Skinned meshes are drawn in the pose their component offers; each distinct surface picture
+// is uploaded once and leaves the GPU when nothing holds it any more, like meshes.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -22,7 +24,9 @@ class RenderableMesh;
 class Renderer;
 class Runtime;
 class Sun;
+struct ImageData;
 struct MeshData;
+struct SurfaceMaps;
 struct RenderQuality;
 struct Viewport;
 
@@ -39,27 +43,38 @@ class RenderSystem : public Subsystem {
 
   // The camera the last frame was drawn from (null: the default view at the origin, or gone).
   const Camera* lastCamera() const;
-  // Meshes on the GPU now.
+  // Meshes and surface pictures on the GPU now.
   size_t uploadedMeshCount() const { return uploaded_.size(); }
+  size_t uploadedImageCount() const { return images_.size(); }
   // The far plane and fog end of the quality level in force, world units.
   float drawDistance() const { return drawDistance_; }
 
  private:
+  // The pictures of a surface in the order base colour, normal, metalness-roughness.
+  static constexpr int kMaps = 3;
   struct Entry {
     Component* component = nullptr;
     const RenderableMesh* renderable = nullptr;
     std::shared_ptr<const MeshData> mesh;  // keeps the address the handle was cached under alive
     MeshHandle handle;
+    std::shared_ptr<const ImageData> images[kMaps];  // likewise for the textures
+    TextureHandle textures[kMaps];
   };
   struct Uploaded {
     std::weak_ptr<const MeshData> data;
     MeshHandle handle;
   };
+  struct UploadedImage {
+    std::weak_ptr<const ImageData> data;
+    TextureHandle handle;
+  };
 
   void applyQuality(const RenderQuality& quality);
   void rebuild();
-  void releaseUnusedMeshes();
+  void releaseUnused();
   MeshHandle handleFor(const std::shared_ptr<const MeshData>& mesh);
+  TextureHandle textureFor(const std::shared_ptr<const ImageData>& image, bool color);
+  Material materialOf(Entry& e);
   Camera* mainCamera() const;
   Sun* activeSun() const;
 
@@ -72,6 +87,7 @@ class RenderSystem : public Subsystem {
   std::vector<Camera*> cameras_;
   std::vector<Sun*> suns_;
   std::unordered_map<const MeshData*, Uploaded> uploaded_;
+  std::unordered_map<const ImageData*, UploadedImage> images_;
   Ref<Camera> lastCamera_;
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);  // guards the quality callback
 };

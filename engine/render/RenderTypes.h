@@ -37,6 +37,12 @@ struct Material {
   glm::vec4 tint{1.0f};   ///< Multiplies the vertex colour; per draw, so it never splits a batch.
   TextureHandle texture;  ///< Optional; multiplies the colour with the mesh's uvs.
   bool castsShadow = true;
+  // Lit only, each optional: a model's surface. Maps split batches; the factors travel with
+  // each draw like the tint.
+  TextureHandle normalMap;   ///< Tangent-space normals; used on meshes that have tangents.
+  TextureHandle surfaceMap;  ///< Roughness in G, metalness in B, times the factors below.
+  float metallic = 0.0f;     ///< [0, 1]
+  float roughness = 1.0f;    ///< [0, 1]; fully rough surfaces have no highlight.
 };
 
 struct CameraView {

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string>
 #include <vector>
+
+#include <glm/gtc/type_precision.hpp>
 
 #include "engine/render/DrawQueue.h"
 #include "engine/render/Frustum.h"
@@ -24,13 +28,30 @@ struct GpuVertex {
   glm::vec2 uv;
 };
 
+// Skinned meshes only, in a buffer of their own so rigid meshes carry none of it.
+struct GpuSkinVertex {
+  glm::u16vec4 joints;
+  glm::u16vec4 weights;  // normalised to 0..1, summing to one
+};
+
 struct GpuMesh {
-  GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+  GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0, skinBuffer = 0, tangentBuffer = 0;
   GLsizei indexCount = 0;
   GLenum indexType = GL_UNSIGNED_SHORT;
   glm::vec3 center{0.0f};  // bounding sphere in model space, for culling
   float radius = 0.0f;
+  int jointCount = 0;  // palette entries the vertices refer to; 0 for rigid meshes
+  bool hasTangents = false;
 };
+
+// Palettes: 256 joints to a row of the float texture, three texels (matrix rows) each.
+constexpr int kPaletteJointsPerRow = 256;
+constexpr int kPaletteRowTexels = kPaletteJointsPerRow * 3;
+// A skinned mesh is culled by its bind pose's sphere grown by this much, since the pose moves
+// limbs out of it (a leg swung forward, a neck stretched).
+constexpr float kSkinnedBoundsGrowth = 1.5f;
+
+constexpr int kShadowTextureUnit = 1, kPaletteTextureUnit = 2, kNormalMapTextureUnit = 3, kSurfaceMapTextureUnit = 4;
 
 // A linked program and the locations of every uniform the scene passes set (-1 where unused,
 // which GL ignores).
@@ -38,7 +59,8 @@ struct SceneProgram {
   GLuint id = 0;
   GLint viewProjection = -1, shadowMatrix = -1, shadowNormalOffset = -1, time = -1, texture = -1,
         shadowMap = -1, shadowTexel = -1, shadowFade = -1, sunDirection = -1, sunColor = -1, ambient = -1,
-        cameraPosition = -1, fogColor = -1, fog = -1, skyTop = -1, skyHorizon = -1, inverseViewProjection = -1;
+        cameraPosition = -1, fogColor = -1, fog = -1, skyTop = -1, skyHorizon = -1, inverseViewProjection = -1,
+        palette = -1, normalMap = -1, surfaceMap = -1, normalMapped = -1;
 
   bool build(const char* vs, const char* fs, const std::string& defines, std::string* error) {
     id = buildProgram(vs, fs, defines, error);
@@ -61,9 +83,16 @@ struct SceneProgram {
     skyTop = at("uSkyTop");
     skyHorizon = at("uSkyHorizon");
     inverseViewProjection = at("uInverseViewProjection");
+    palette = at("uPalette");
+    normalMap = at("uNormalMap");
+    surfaceMap = at("uSurfaceMap");
+    normalMapped = at("uNormalMapped");
     glUseProgram(id);
     glUniform1i(texture, 0);
-    glUniform1i(shadowMap, 1);
+    glUniform1i(shadowMap, kShadowTextureUnit);
+    glUniform1i(palette, kPaletteTextureUnit);
+    glUniform1i(normalMap, kNormalMapTextureUnit);
+    glUniform1i(surfaceMap, kSurfaceMapTextureUnit);
     return true;
   }
 };
@@ -72,9 +101,14 @@ struct InstanceRange {
   GLint shadowFirst = 0, shadowCount = 0, mainFirst = 0, mainCount = 0;
 };
 
-constexpr int kShadowTextureUnit = 1;
-
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+uint16_t toUnorm16(float v) { return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); }
+
+// The top three rows of a joint's matrix (the fourth is always 0 0 0 1), as the shaders read them.
+void writeJoint(glm::vec4* texels, const glm::mat4& m) {
+  for (int row = 0; row < 3; ++row) texels[row] = glm::vec4(m[0][row], m[1][row], m[2][row], m[3][row]);
+}
 
 }  // namespace
 
@@ -83,8 +117,9 @@ struct Renderer::Impl {
   std::vector<GpuMesh> meshes;  // index = id - 1; released slots are zeroed
   DrawQueue queue;
 
-  SceneProgram lit[3];  // no shadows, hard, soft
-  SceneProgram unlit, water, depth, sky;
+  // By [skinned]; lit also by [surface variant][no shadows, hard, soft].
+  SceneProgram lit[2][2][3];
+  SceneProgram unlit[2], water[2], depth[2], sky;
   GLuint instanceBuffer = 0;
   GLsizeiptr instanceCapacity = 0;
   GLuint emptyVao = 0;
@@ -107,20 +142,44 @@ struct Renderer::Impl {
   std::vector<InstanceData> staging;
   std::vector<InstanceRange> ranges;
 
+  // The frame's joint palettes, staged in the texture's own layout and uploaded once in
+  // endScene(). The staging only grows, so a steady scene allocates nothing.
+  GLuint paletteTexture = 0;
+  int paletteRows = 0;  // rows the texture has room for
+  int paletteJoints = 0;  // joints submitted this frame
+  std::vector<glm::vec4> paletteStaging;
+
   ~Impl() {
     for (GpuMesh& m : meshes) destroyMesh(m);
-    SceneProgram* programs[] = {&lit[0], &lit[1], &lit[2], &unlit, &water, &depth, &sky};
-    for (SceneProgram* p : programs) {
-      if (p->id) glDeleteProgram(p->id);
-    }
+    forEachProgram([](SceneProgram& p) {
+      if (p.id) glDeleteProgram(p.id);
+    });
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (paletteTexture) glDeleteTextures(1, &paletteTexture);
+  }
+
+  template <class F>
+  void forEachProgram(F&& f) {
+    for (auto& bySurface : lit) {
+      for (auto& byShadow : bySurface) {
+        for (SceneProgram& p : byShadow) f(p);
+      }
+    }
+    for (int skinned = 0; skinned < 2; ++skinned) {
+      f(unlit[skinned]);
+      f(water[skinned]);
+      f(depth[skinned]);
+    }
+    f(sky);
   }
 
   static void destroyMesh(GpuMesh& m) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vertexBuffer) glDeleteBuffers(1, &m.vertexBuffer);
-    if (m.indexBuffer) glDeleteBuffers(1, &m.indexBuffer);
+    GLuint buffers[] = {m.vertexBuffer, m.indexBuffer, m.skinBuffer, m.tangentBuffer};
+    for (GLuint b : buffers) {
+      if (b) glDeleteBuffers(1, &b);
+    }
     m = GpuMesh{};
   }
 
@@ -177,7 +236,9 @@ struct Renderer::Impl {
                             reinterpret_cast<const void*>(base + c * sizeof(glm::vec4)));
     }
     glVertexAttribPointer(shaders::kTint, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(base + sizeof(glm::mat4)));
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, tint)));
+    glVertexAttribPointer(shaders::kSurface, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, surface)));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, m.indexType, nullptr, count);
     ++stats.drawCalls;
     stats.triangles += static_cast<int64_t>(m.indexCount / 3) * count;
@@ -217,18 +278,50 @@ struct Renderer::Impl {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging.data());
   }
 
+  void uploadPalettes() {
+    if (paletteJoints == 0) return;
+    int rows = (paletteJoints + kPaletteJointsPerRow - 1) / kPaletteJointsPerRow;
+    auto texels = static_cast<size_t>(rows) * kPaletteRowTexels;
+    if (paletteStaging.size() < texels) paletteStaging.resize(texels);
+    glActiveTexture(GL_TEXTURE0 + kPaletteTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, paletteTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (rows > paletteRows) {
+      paletteRows = std::max(rows, paletteRows * 2);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPaletteRowTexels, paletteRows, 0, GL_RGBA, GL_FLOAT, nullptr);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPaletteRowTexels, rows, GL_RGBA, GL_FLOAT, paletteStaging.data());
+    glActiveTexture(GL_TEXTURE0);
+  }
+
   void shadowPass(const std::vector<DrawBatch*>& batches, const ShadowFit& fit) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadow.framebuffer());
     glViewport(0, 0, shadow.size(), shadow.size());
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(depth.id);
-    glUniformMatrix4fv(depth.viewProjection, 1, GL_FALSE, &fit.viewProjection[0][0]);
+    const SceneProgram* current = nullptr;
     for (size_t i = 0; i < batches.size(); ++i) {
-      if (ranges[i].shadowCount > 0) drawInstances(*mesh(batches[i]->mesh), ranges[i].shadowFirst, ranges[i].shadowCount);
+      if (ranges[i].shadowCount == 0) continue;
+      const SceneProgram* program = &depth[batches[i]->skinned ? 1 : 0];
+      if (program != current) {
+        glUseProgram(program->id);
+        glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, &fit.viewProjection[0][0]);
+        current = program;
+      }
+      drawInstances(*mesh(batches[i]->mesh), ranges[i].shadowFirst, ranges[i].shadowCount);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  const SceneProgram& programFor(const DrawBatch& batch) {
+    int skinned = batch.skinned ? 1 : 0;
+    switch (batch.kind) {
+      case MaterialKind::Lit: return lit[skinned][batch.surfaced() ? 1 : 0][frameShadowMode];
+      case MaterialKind::Unlit: return unlit[skinned];
+      case MaterialKind::Water: break;
+    }
+    return water[skinned];
   }
 
   void mainPass(const std::vector<DrawBatch*>& batches, const glm::mat4& shadowMatrix, float normalOffset) {
@@ -253,28 +346,39 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     const SceneProgram* current = nullptr;
     GLuint boundTexture = ~0u;
+    bool blending = false;
     for (size_t i = 0; i < batches.size(); ++i) {
       const DrawBatch& batch = *batches[i];
       if (ranges[i].mainCount == 0) continue;
-      const SceneProgram* program = batch.kind == MaterialKind::Lit     ? &lit[frameShadowMode]
-                                    : batch.kind == MaterialKind::Unlit ? &unlit
-                                                                        : &water;
+      const GpuMesh& m = *mesh(batch.mesh);
+      const SceneProgram* program = &programFor(batch);
       if (program != current) {
-        if (program == &water) {  // drawn last (the queue orders it so), over everything opaque
+        if (batch.kind == MaterialKind::Water && !blending) {  // last (the queue orders it so), over all that is opaque
           glEnable(GL_BLEND);
           glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
           glDepthMask(GL_FALSE);
+          blending = true;
         }
         glUseProgram(program->id);
         setFrameUniforms(*program, shadowMatrix, normalOffset);
         current = program;
+      }
+      if (batch.surfaced()) {
+        bool normalMapped = batch.normalMap && m.hasTangents;
+        glUniform1f(program->normalMapped, normalMapped ? 1.0f : 0.0f);
+        glActiveTexture(GL_TEXTURE0 + kNormalMapTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, normalMapped ? textures.glName(batch.normalMap) : textures.white());
+        // Without a map the factors stand alone: white multiplies them by one.
+        glActiveTexture(GL_TEXTURE0 + kSurfaceMapTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, textures.glName(batch.surfaceMap));
+        glActiveTexture(GL_TEXTURE0);
       }
       GLuint texture = textures.glName(batch.texture);
       if (texture != boundTexture) {
         glBindTexture(GL_TEXTURE_2D, texture);
         boundTexture = texture;
       }
-      drawInstances(*mesh(batch.mesh), ranges[i].mainFirst, ranges[i].mainCount);
+      drawInstances(m, ranges[i].mainFirst, ranges[i].mainCount);
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -287,22 +391,36 @@ Renderer::~Renderer() = default;
 std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   auto impl = std::make_unique<Impl>();
   using namespace shaders;
-  const char* shadowDefines[3] = {"#define SHADOWS 0\n", "#define SHADOWS 1\n", "#define SHADOWS 2\n"};
-  for (int i = 0; i < 3; ++i) {
-    if (!impl->lit[i].build(kSceneVertex, kLitFragment, std::string(shadowDefines[i]) + "#define WATER 0\n", error))
+  auto defines = [](int shadows, int water, int skinned, int surface) {
+    return "#define SHADOWS " + std::to_string(shadows) + "\n#define WATER " + std::to_string(water) +
+           "\n#define SKINNED " + std::to_string(skinned) + "\n#define SURFACE " + std::to_string(surface) + "\n";
+  };
+  for (int skinned = 0; skinned < 2; ++skinned) {
+    for (int surface = 0; surface < 2; ++surface) {
+      for (int shadows = 0; shadows < 3; ++shadows) {
+        if (!impl->lit[skinned][surface][shadows].build(kSceneVertex, kLitFragment,
+                                                         defines(shadows, 0, skinned, surface), error))
+          return nullptr;
+      }
+    }
+    if (!impl->unlit[skinned].build(kSceneVertex, kUnlitFragment, defines(0, 0, skinned, 0), error) ||
+        !impl->water[skinned].build(kSceneVertex, kWaterFragment, defines(0, 1, skinned, 0), error) ||
+        !impl->depth[skinned].build(kDepthVertex, kDepthFragment, defines(0, 0, skinned, 0), error)) {
       return nullptr;
+    }
   }
-  if (!impl->unlit.build(kSceneVertex, kUnlitFragment, "#define SHADOWS 0\n#define WATER 0\n", error) ||
-      !impl->water.build(kSceneVertex, kWaterFragment, "#define SHADOWS 0\n#define WATER 1\n", error) ||
-      !impl->depth.build(kDepthVertex, kDepthFragment, "", error) ||
-      !impl->sky.build(kSkyVertex, kSkyFragment, "", error)) {
-    return nullptr;
-  }
+  if (!impl->sky.build(kSkyVertex, kSkyFragment, "", error)) return nullptr;
   glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &impl->maxRenderbufferSize);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTextureSize);
   glGenBuffers(1, &impl->instanceBuffer);
   glGenVertexArrays(1, &impl->emptyVao);
+  glGenTextures(1, &impl->paletteTexture);
+  glBindTexture(GL_TEXTURE_2D, impl->paletteTexture);
+  // Float textures are not filterable in GLES 3.0; texelFetch needs none anyway.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
   std::unique_ptr<Renderer> renderer(new Renderer(std::move(impl)));
   renderer->applySettings(RenderSettings{});
   return renderer;
@@ -318,7 +436,7 @@ MeshHandle Renderer::uploadMesh(const MeshData& data) {
   GpuMesh m;
   Bounds b = data.bounds();
   m.center = b.center();
-  m.radius = b.radius();
+  m.radius = b.radius() * (data.skinned() ? kSkinnedBoundsGrowth : 1.0f);
   m.indexCount = static_cast<GLsizei>(data.indices.size());
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
@@ -339,8 +457,42 @@ MeshHandle Renderer::uploadMesh(const MeshData& data) {
   glEnableVertexAttribArray(shaders::kUv);
   glVertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(GpuVertex, uv)));
+  if (data.skinned()) {
+    std::vector<GpuSkinVertex> skin(data.vertexCount());
+    for (size_t i = 0; i < skin.size(); ++i) {
+      glm::vec4 w = glm::max(data.weights[i], glm::vec4(0.0f));
+      float sum = w.x + w.y + w.z + w.w;
+      // A vertex bound to nothing follows the first joint rather than collapsing to the origin.
+      w = sum > 0.0f ? w / sum : glm::vec4(1, 0, 0, 0);
+      skin[i] = {data.joints[i], {toUnorm16(w.x), toUnorm16(w.y), toUnorm16(w.z), toUnorm16(w.w)}};
+      for (int k = 0; k < 4; ++k) {
+        if (w[k] > 0.0f) m.jointCount = std::max(m.jointCount, int(data.joints[i][k]) + 1);
+      }
+    }
+    m.jointCount = std::max(m.jointCount, 1);
+    glGenBuffers(1, &m.skinBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m.skinBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(GpuSkinVertex)), skin.data(),
+                 GL_STATIC_DRAW);
+    constexpr auto skinStride = static_cast<GLsizei>(sizeof(GpuSkinVertex));
+    glEnableVertexAttribArray(shaders::kJoints);
+    glVertexAttribIPointer(shaders::kJoints, 4, GL_UNSIGNED_SHORT, skinStride,
+                           reinterpret_cast<const void*>(offsetof(GpuSkinVertex, joints)));
+    glEnableVertexAttribArray(shaders::kWeights);
+    glVertexAttribPointer(shaders::kWeights, 4, GL_UNSIGNED_SHORT, GL_TRUE, skinStride,
+                          reinterpret_cast<const void*>(offsetof(GpuSkinVertex, weights)));
+  }
+  if (!data.tangents.empty()) {
+    m.hasTangents = true;
+    glGenBuffers(1, &m.tangentBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m.tangentBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.tangents.size() * sizeof(glm::vec4)),
+                 data.tangents.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(shaders::kTangent);
+    glVertexAttribPointer(shaders::kTangent, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  }
   // Per-instance attributes; their pointers are set at each draw to the batch's range.
-  for (unsigned a = shaders::kModel; a <= shaders::kTint; ++a) {
+  for (unsigned a = shaders::kModel; a <= shaders::kSurface; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -368,6 +520,13 @@ void Renderer::releaseMesh(MeshHandle mesh) {
 
 TextureHandle Renderer::uploadTexture(int width, int height, const uint8_t* rgba, const TextureOptions& options) {
   return impl_->textures.create(width, height, rgba, options);
+}
+
+TextureHandle Renderer::uploadImage(const ImageData& image, ImageEncoding encoding) {
+  if (!image.valid()) return {};
+  TextureOptions options;  // mipmapped, repeating, smooth
+  return impl_->textures.create(image.width, image.height, image.rgba.data(), options,
+                                encoding == ImageEncoding::Srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8);
 }
 
 bool Renderer::updateTexture(TextureHandle texture, int width, int height, const uint8_t* rgba) {
@@ -402,10 +561,34 @@ void Renderer::beginFrame(int viewportWidth, int viewportHeight, const CameraVie
   float len = glm::length(lighting.sunDirection);
   r.sunDirection = len > 0.0f ? lighting.sunDirection / len : glm::vec3(0, 1, 0);
   r.queue.clear();
+  r.paletteJoints = 0;
 }
 
 void Renderer::submit(MeshHandle mesh, const Material& material, const glm::mat4& model) {
   impl_->queue.add(mesh, material, model);
+}
+
+void Renderer::submitSkinned(MeshHandle mesh, const Material& material, const glm::mat4& model,
+                             std::span<const glm::mat4> palette) {
+  Impl& r = *impl_;
+  const GpuMesh* m = r.mesh(mesh);
+  const int joints = m ? m->jointCount : 0;
+  const int maxJoints = r.maxTextureSize * kPaletteJointsPerRow;
+  if (joints == 0 || palette.empty() || r.paletteJoints + joints > maxJoints) {
+    // Nothing to bend (or no room left): the bind pose.
+    submit(mesh, material, model);
+    return;
+  }
+  const int first = r.paletteJoints;
+  r.paletteJoints += joints;
+  auto needed = static_cast<size_t>(r.paletteJoints) * 3;
+  if (r.paletteStaging.size() < needed) r.paletteStaging.resize(std::max(needed, r.paletteStaging.size() * 2));
+  glm::vec4* texels = r.paletteStaging.data() + static_cast<size_t>(first) * 3;
+  // Joints the palette does not reach keep their bind pose.
+  for (int j = 0; j < joints; ++j) {
+    writeJoint(texels + j * 3, static_cast<size_t>(j) < palette.size() ? palette[j] : glm::mat4(1.0f));
+  }
+  r.queue.add(mesh, material, model, first);
 }
 
 void Renderer::endScene() {
@@ -436,6 +619,10 @@ void Renderer::endScene() {
   ShadowFit fit;
   if (shadows) fit = fitSunShadow(r.camera, r.sunDirection, r.settings.shadowDistance, r.shadow.size());
   r.gatherInstances(batches, shadows, Frustum(fit.viewProjection), Frustum(r.camera.projection * r.camera.view));
+  r.uploadPalettes();
+  glActiveTexture(GL_TEXTURE0 + kPaletteTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, r.paletteTexture);
+  glActiveTexture(GL_TEXTURE0);
 
   // From clip space (-1..1) to shadow-map texture space (0..1).
   const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);

@@ -12,12 +12,17 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/ImageData.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderTypes.h"
 
 namespace wt {
 
 class TextureStore;
+
+// How a picture's bytes are read: colour pictures are sRGB and come out linear in the shaders;
+// data pictures (normals, roughness) come out as stored.
+enum class ImageEncoding : uint8_t { Srgb, Linear };
 
 class Renderer {
  public:
@@ -33,6 +38,8 @@ class Renderer {
   // `rgba`: width * height * 4 bytes, top row first.
   TextureHandle uploadTexture(int width, int height, const uint8_t* rgba, const TextureOptions& options = {});
   bool updateTexture(TextureHandle texture, int width, int height, const uint8_t* rgba);
+  // A model's picture, mipmapped and repeating; an invalid picture gives the "none" handle.
+  TextureHandle uploadImage(const ImageData& image, ImageEncoding encoding);
   void releaseTexture(TextureHandle texture);
 
   // Takes effect from the next endScene(); values out of range are clamped.
@@ -72,11 +79,17 @@ class Renderer {
 
 // Notes
 //
-// Batching: draws group by (mesh, material kind, texture, casts shadow); the tint travels with
-// each instance. Instances are culled against the view (and, for casters, the sun's box) on the
+// Batching: draws group by (mesh, material kind, textures, casts shadow, skinned); the tint,
+// metalness, roughness and palette travel with each instance. Instances are culled against the view (and, for casters, the sun's box) on the
 // CPU by their mesh's bounding sphere, so a mesh that is wholly off screen costs nothing.
 // A frame costs 1 (sky) + one draw per visible group + one per group that casts into the
 // shadow map. Normals use the model matrix's rotation part: scale props uniformly.
+//
+// Skinning: four joints a vertex, blended linearly in the vertex shader (shadow pass too). All
+// palettes of a frame go into one float texture uploaded once in endScene(), three texels per
+// joint, so each instance only names where its palette starts. A skinned mesh is culled by its
+// bind pose's sphere grown by half, which holds limbs a pose swings out of it; a pose that
+// carries the whole body further (a leap) should move the object instead.
 //
 // Budget (bench_render_bench, Mesa llvmpipe, 1280 x 720, 2,000 props of 20 meshes on a
 // 51,200-triangle island): 43 draw calls at most; the lowest settings (no MSAA, no shadows,

@@ -2,6 +2,34 @@
 
 namespace wt::shaders {
 
+// Shared by the vertex shaders: linear-blend skinning. The frame's palettes live in one float
+// texture, a joint's 3x4 matrix (its top three rows) in three texels side by side, 256 joints a
+// row; each instance names the first joint of its own palette.
+#define WT_SKINNING \
+  "#if SKINNED\n" \
+  "layout(location = 10) in uvec4 aJoints;\n" \
+  "layout(location = 11) in vec4 aWeights;\n" \
+  "uniform highp sampler2D uPalette;\n" \
+  "struct Skin { vec4 r0; vec4 r1; vec4 r2; };\n" \
+  "void addJoint(inout Skin s, uint joint, float weight) {\n" \
+  "  ivec2 at = ivec2(int(joint & 255u) * 3, int(joint >> 8u));\n" \
+  "  s.r0 += weight * texelFetch(uPalette, at, 0);\n" \
+  "  s.r1 += weight * texelFetch(uPalette, at + ivec2(1, 0), 0);\n" \
+  "  s.r2 += weight * texelFetch(uPalette, at + ivec2(2, 0), 0);\n" \
+  "}\n" \
+  "Skin blendSkin(float firstJoint) {\n" \
+  "  uint first = uint(firstJoint);\n" \
+  "  Skin s = Skin(vec4(0.0), vec4(0.0), vec4(0.0));\n" \
+  "  addJoint(s, first + aJoints.x, aWeights.x);\n" \
+  "  addJoint(s, first + aJoints.y, aWeights.y);\n" \
+  "  addJoint(s, first + aJoints.z, aWeights.z);\n" \
+  "  addJoint(s, first + aJoints.w, aWeights.w);\n" \
+  "  return s;\n" \
+  "}\n" \
+  "vec3 skinPoint(Skin s, vec3 p) { vec4 h = vec4(p, 1.0); return vec3(dot(s.r0, h), dot(s.r1, h), dot(s.r2, h)); }\n" \
+  "vec3 skinVector(Skin s, vec3 v) { return vec3(dot(s.r0.xyz, v), dot(s.r1.xyz, v), dot(s.r2.xyz, v)); }\n" \
+  "#endif\n"
+
 const char* const kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -9,7 +37,9 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in vec4 aTint;
-
+layout(location = 9) in vec4 aSurface;  // first palette joint, metalness, roughness
+layout(location = 12) in vec4 aTangent;
+)" WT_SKINNING R"(
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
@@ -22,11 +52,28 @@ out vec2 vUv;
 #if SHADOWS
 out vec3 vShadow;
 #endif
+#if SURFACE
+out vec4 vTangent;
+out vec2 vSurface;
+#endif
 
 void main() {
-  vec4 world = aModel * vec4(aPosition, 1.0);
+  vec3 position = aPosition;
+  vec3 localNormal = aNormal;
+  vec3 localTangent = aTangent.xyz;
+#if SKINNED
+  Skin skin = blendSkin(aSurface.x);
+  position = skinPoint(skin, position);
+  localNormal = skinVector(skin, localNormal);
+  localTangent = skinVector(skin, localTangent);
+#endif
+  vec4 world = aModel * vec4(position, 1.0);
   // Props are scaled uniformly, so the model's rotation part is good enough for normals.
-  vec3 normal = normalize(mat3(aModel) * aNormal);
+  vec3 normal = normalize(mat3(aModel) * localNormal);
+#if SURFACE
+  vTangent = vec4(mat3(aModel) * localTangent, aTangent.w);
+  vSurface = aSurface.yz;
+#endif
 #if WATER
   // Three slow travelling waves; together they lift the surface by a few centimetres at most.
   vec2 p = world.xz;
@@ -79,6 +126,13 @@ uniform sampler2D uTexture;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+#if SURFACE
+in vec4 vTangent;
+in vec2 vSurface;
+uniform sampler2D uNormalMap;
+uniform sampler2D uSurfaceMap;  // roughness in G, metalness in B
+uniform float uNormalMapped;    // 1 when the material has a normal map and the mesh tangents
+#endif
 )" WT_FOG_UNIFORMS R"(
 out vec4 fragColor;
 
@@ -109,11 +163,29 @@ float sunVisibility() {
 void main() {
   vec4 base = vColor * texture(uTexture, vUv);
   vec3 n = normalize(vNormal);
+#if SURFACE
+  if (uNormalMapped > 0.5) {
+    vec3 t = normalize(vTangent.xyz - n * dot(n, vTangent.xyz));
+    vec3 b = cross(n, t) * vTangent.w;
+    vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+    n = normalize(mat3(t, b, n) * m);
+  }
+#endif
   float diffuse = max(dot(n, uSunDirection), 0.0);
-  if (diffuse > 0.0) diffuse *= sunVisibility();
+  float visibility = diffuse > 0.0 ? sunVisibility() : 0.0;
+  diffuse *= visibility;
   // Faces turned to the sky get more of it than those turned to the ground.
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
   vec3 color = base.rgb * (ambient + uSunColor * diffuse);
+#if SURFACE
+  // A soft highlight only: smooth surfaces get a broad sheen, metal tints it with its colour.
+  vec2 rm = texture(uSurfaceMap, vUv).gb * vec2(vSurface.y, vSurface.x);
+  float smoothness = 1.0 - clamp(rm.x, 0.0, 1.0);
+  vec3 h = normalize(uSunDirection + normalize(uCameraPosition - vWorld));
+  float sheen = pow(max(dot(n, h), 0.0), mix(4.0, 48.0, smoothness)) * smoothness * smoothness * 0.35;
+  vec3 tintOf = mix(vec3(1.0), base.rgb, clamp(rm.y, 0.0, 1.0));
+  color = color * (1.0 - 0.5 * rm.y) + uSunColor * tintOf * sheen * visibility;
+#endif
   fragColor = vec4(applyFog(color), base.a);
 }
 )";
@@ -177,10 +249,16 @@ void main() {
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in mat4 aModel;
+layout(location = 9) in vec4 aSurface;
+)" WT_SKINNING R"(
 uniform mat4 uViewProjection;
 
 void main() {
-  gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+  vec3 position = aPosition;
+#if SKINNED
+  position = skinPoint(blendSkin(aSurface.x), position);
+#endif
+  gl_Position = uViewProjection * (aModel * vec4(position, 1.0));
 }
 )";
 

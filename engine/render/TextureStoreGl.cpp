@@ -22,7 +22,7 @@ void TextureStore::upload(Entry& e, int width, int height, const uint8_t* rgba) 
   glBindTexture(GL_TEXTURE_2D, e.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (width != e.width || height != e.height) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(e.format), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     e.width = width;
     e.height = height;
   } else if (rgba) {
@@ -31,10 +31,12 @@ void TextureStore::upload(Entry& e, int width, int height, const uint8_t* rgba) 
   if (e.options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
-TextureHandle TextureStore::create(int width, int height, const uint8_t* rgba, const TextureOptions& options) {
+TextureHandle TextureStore::create(int width, int height, const uint8_t* rgba, const TextureOptions& options,
+                                   GLenum format) {
   if (width <= 0 || height <= 0) return {};
   Entry e;
   e.options = options;
+  e.format = format;
   glGenTextures(1, &e.name);
   upload(e, width, height, rgba);
   GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

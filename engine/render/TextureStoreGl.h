@@ -18,7 +18,9 @@ class TextureStore {
   TextureStore& operator=(const TextureStore&) = delete;
 
   // `rgba` holds width * height * 4 bytes, top row first; a null pointer leaves it undefined.
-  TextureHandle create(int width, int height, const uint8_t* rgba, const TextureOptions& options);
+  // `format` is GL_RGBA8, or GL_SRGB8_ALPHA8 for colour pictures that shaders should read linear.
+  TextureHandle create(int width, int height, const uint8_t* rgba, const TextureOptions& options,
+                       GLenum format = GL_RGBA8);
   // Replaces the pixels; a new size reallocates.
   bool update(TextureHandle texture, int width, int height, const uint8_t* rgba);
   void release(TextureHandle texture);
@@ -32,6 +34,7 @@ class TextureStore {
   struct Entry {
     GLuint name = 0;
     int width = 0, height = 0;
+    GLenum format = GL_RGBA8;
     TextureOptions options;
   };
   static void upload(Entry& entry, int width, int height, const uint8_t* rgba);

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_precision.hpp>
 
 #include "engine/render/Canvas2D.h"
 #include "engine/render/Font.h"
+#include "engine/render/ImageData.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
@@ -345,6 +348,260 @@ TEST_F(GpuRenderTest, ThousandsOfPropsCostOneDrawPerMeshAndPass) {
   EXPECT_EQ(r().stats().drawCalls, 1 + 5 + 5);
   EXPECT_EQ(r().stats().instances, 2000);
   for (MeshHandle m : meshes) r().releaseMesh(m);
+}
+
+// A red column of two boxes: the lower (joint 0) from the ground to y = 1, the upper (joint 1)
+// from there to y = 2.5.
+MeshData twoJointColumn() {
+  MeshData lower = primitives::box({0.5f, 1, 0.5f}, glm::vec4(0.9f, 0.1f, 0.1f, 1));
+  MeshData upper = primitives::box({0.5f, 1.5f, 0.5f}, glm::vec4(0.9f, 0.1f, 0.1f, 1));
+  lower.joints.assign(lower.vertexCount(), glm::u16vec4(0));
+  upper.joints.assign(upper.vertexCount(), glm::u16vec4(1, 0, 0, 0));
+  lower.weights.assign(lower.vertexCount(), glm::vec4(1, 0, 0, 0));
+  upper.weights = lower.weights;
+  MeshData m;
+  m.append(lower, glm::translate(glm::mat4(1.0f), {0, 0.5f, 0}));
+  m.append(upper, glm::translate(glm::mat4(1.0f), {0, 1.75f, 0}));
+  return m;
+}
+
+// Joint 1 turned a quarter about the column's knee at y = 1: the upper box then points along +x.
+std::vector<glm::mat4> bentPalette() {
+  glm::mat4 knee = glm::translate(glm::mat4(1.0f), {0, 1, 0});
+  return {glm::mat4(1.0f), knee * glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), {0, 0, 1}) * glm::inverse(knee)};
+}
+
+auto reddish = [](glm::u8vec4 p) { return p.r > 40 && p.r > 3 * p.g && p.r > 3 * p.b; };
+
+TEST_F(GpuRenderTest, SkinningBendsTheMeshInTheSceneAndInItsShadow) {
+  MeshHandle column = r().uploadMesh(twoJointColumn());
+  MeshHandle ground = r().uploadMesh(primitives::plane(30, 30, 1, glm::vec4(0.85f, 0.85f, 0.85f, 1)));
+  ASSERT_TRUE(column && ground);
+  CameraView cam = camera({0, 5, 7}, {0.5f, 0.8f, 0});
+  Lighting light;
+  light.sunDirection = {0, 1, -1};  // shadows fall towards the camera, onto open ground
+  light.fogStart = 500;
+  light.fogEnd = 600;
+  r().applySettings({0, 1024, false, 60, 1});
+
+  const std::vector<glm::mat4> straight = {glm::mat4(1.0f), glm::mat4(1.0f)};
+  const std::vector<glm::mat4> bent = bentPalette();
+  struct Case {
+    const char* name;
+    const std::vector<glm::mat4>& palette;
+    bool bent;
+  };
+  for (const Case& c : {Case{"skin_straight", straight, false}, Case{"skin_bent", bent, true}}) {
+    SCOPED_TRACE(c.name);
+    r().beginFrame(kWidth, kHeight, cam, light);
+    Material floor;
+    floor.castsShadow = false;
+    r().submit(ground, floor, glm::mat4(1.0f));
+    r().submitSkinned(column, Material{}, glm::mat4(1.0f), c.palette);
+    r().endScene();
+    Image f = readScreen(kWidth, kHeight);
+    keep(f, c.name);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(r().stats().drawCalls, 1 + 2 + 1) << "sky, ground, column and the column's shadow";
+
+    glm::ivec2 knee = project(cam, {0, 0.5f, 0.25f}), top = project(cam, {0, 2.1f, 0.25f}),
+               arm = project(cam, {1.0f, 1.0f, 0.25f});
+    EXPECT_TRUE(reddish(f.pixel(knee.x, knee.y))) << "the lower box never moves";
+    EXPECT_EQ(reddish(f.pixel(top.x, top.y)), !c.bent);
+    EXPECT_EQ(reddish(f.pixel(arm.x, arm.y)), c.bent);
+    // The sun at 45 degrees puts the arm's shadow one height (about 1) in front of it.
+    glm::ivec2 underArm = project(cam, {1.0f, 0, 1.0f}), open = project(cam, {2.5f, 0, 1.0f});
+    int shade = brightness(f.pixel(underArm.x, underArm.y)), lit = brightness(f.pixel(open.x, open.y));
+    if (c.bent) {
+      EXPECT_LT(shade, lit * 0.8f);
+    } else {
+      EXPECT_NEAR(shade, lit, 3);
+    }
+  }
+  r().releaseMesh(column);
+  r().releaseMesh(ground);
+}
+
+TEST_F(GpuRenderTest, SkinnedInstancesKeepTheirOwnPosesInOneDrawPerPass) {
+  MeshHandle column = r().uploadMesh(twoJointColumn());
+  ASSERT_TRUE(column);
+  CameraView cam = camera({0, 3, 30}, {0, 1.2f, 0});
+  r().applySettings({0, 1024, false, 60, 1});
+  Lighting light;
+  light.fogStart = 500;
+  light.fogEnd = 600;
+  Material unlit;
+  unlit.kind = MaterialKind::Unlit;
+
+  // Every third instance bent; the others straight, one by its identity palette and one by a
+  // palette that stops short of joint 1, which then keeps its bind pose.
+  const std::vector<glm::mat4> bent = bentPalette();
+  const std::vector<glm::mat4> identity = {glm::mat4(1.0f), glm::mat4(1.0f)};
+  const std::vector<glm::mat4> short_ = {glm::mat4(1.0f)};
+  const std::vector<glm::mat4>* palettes[3] = {&bent, &identity, &short_};
+  constexpr int kCount = 12;
+  auto xOf = [](int i) { return -16.5f + 3.0f * float(i); };
+  for (int frame = 0; frame < 2; ++frame) {  // the second frame reuses the palette storage
+    r().beginFrame(kWidth, kHeight, cam, light);
+    for (int i = 0; i < kCount; ++i) {
+      r().submitSkinned(column, unlit, glm::translate(glm::mat4(1.0f), {xOf(i), 0, 0}), *palettes[i % 3]);
+    }
+    // The same mesh drawn rigid stands in its bind pose, in a batch of its own.
+    r().submit(column, unlit, glm::translate(glm::mat4(1.0f), {xOf(kCount), 0, 0}));
+    r().endScene();
+  }
+  Image f = readScreen(kWidth, kHeight);
+  keep(f, "skinned_instances");
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  EXPECT_EQ(r().stats().drawCalls, 1 + 2 + 2) << "sky; skinned and rigid batches, each in both passes";
+  EXPECT_EQ(r().stats().instances, kCount + 1);
+  for (int i = 0; i <= kCount; ++i) {
+    SCOPED_TRACE(i);
+    bool isBent = i < kCount && i % 3 == 0;
+    glm::ivec2 top = project(cam, {xOf(i), 2.2f, 0.25f}), arm = project(cam, {xOf(i) + 1.1f, 1.0f, 0.25f});
+    EXPECT_EQ(reddish(f.pixel(top.x, top.y)), !isBent);
+    EXPECT_EQ(reddish(f.pixel(arm.x, arm.y)), isBent);
+  }
+  r().releaseMesh(column);
+}
+
+// A square facing +z, its picture's top row at the top (uv 0,0 in the top-left corner, as
+// model files have it), with tangents along +x.
+MeshData pictureQuad(float half) {
+  MeshData m;
+  const glm::vec3 n(0, 0, 1);
+  m.addVertex({-half, -half, 0}, n, glm::vec4(1), {0, 1});
+  m.addVertex({half, -half, 0}, n, glm::vec4(1), {1, 1});
+  m.addVertex({half, half, 0}, n, glm::vec4(1), {1, 0});
+  m.addVertex({-half, half, 0}, n, glm::vec4(1), {0, 0});
+  m.indices = {0, 1, 2, 0, 2, 3};
+  m.tangents.assign(4, glm::vec4(1, 0, 0, 1));
+  return m;
+}
+
+TEST_F(GpuRenderTest, TexturedQuadsSampleTheirPictureAsLinearColourWithMipmaps) {
+  MeshHandle quad = r().uploadMesh(pictureQuad(1));
+  // Red, sRGB grey 188 (linear one half), white, black.
+  ImageData cells{2, 2, {255, 0, 0, 255, 188, 188, 188, 255, 255, 255, 255, 255, 0, 0, 0, 255}};
+  ImageData fine{64, 64, {}};
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      uint8_t v = (x + y) % 2 ? 255 : 0;
+      fine.rgba.insert(fine.rgba.end(), {v, v, v, 255});
+    }
+  }
+  TextureHandle cellsTexture = r().uploadImage(cells, ImageEncoding::Srgb);
+  TextureHandle fineTexture = r().uploadImage(fine, ImageEncoding::Srgb);
+  EXPECT_FALSE(r().uploadImage(ImageData{2, 2, {1, 2, 3}}, ImageEncoding::Srgb)) << "too few bytes";
+  ASSERT_TRUE(quad && cellsTexture && fineTexture);
+
+  CameraView cam = camera({0, 0, 6}, {0, 0, 0});
+  r().applySettings({0, 0, false, 60, 1});
+  Lighting light;
+  light.fogStart = 500;
+  light.fogEnd = 600;
+  r().beginFrame(kWidth, kHeight, cam, light);
+  Material near;
+  near.kind = MaterialKind::Unlit;
+  near.texture = cellsTexture;
+  r().submit(quad, near, glm::translate(glm::mat4(1.0f), {-1.5f, 0, 0}));
+  Material far = near;
+  far.texture = fineTexture;
+  // 64 texels over about 20 pixels: only mipmaps keep it from shimmering.
+  r().submit(quad, far, glm::scale(glm::translate(glm::mat4(1.0f), {2.0f, 0, 0}), glm::vec3(0.2f)));
+  r().endScene();
+  Image f = readScreen(kWidth, kHeight);
+  keep(f, "textured_quads");
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  EXPECT_EQ(r().stats().drawCalls, 1 + 2) << "one batch per texture";
+
+  struct Cell {
+    glm::vec3 at;
+    glm::u8vec4 expected;
+  };
+  const Cell table[] = {
+      {{-2.0f, 0.5f, 0}, {255, 0, 0, 255}},
+      {{-1.0f, 0.5f, 0}, {128, 128, 128, 255}},
+      {{-2.0f, -0.5f, 0}, {255, 255, 255, 255}},
+      {{-1.0f, -0.5f, 0}, {0, 0, 0, 255}},
+  };
+  for (const Cell& c : table) {
+    glm::ivec2 p = project(cam, c.at);
+    glm::u8vec4 got = f.pixel(p.x, p.y);
+    SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y << " got " << int(got.r) << " " << int(got.g) << " "
+                                    << int(got.b));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], c.expected[k], 8);
+  }
+  glm::ivec2 lo = project(cam, {2.0f - 0.12f, 0.12f, 0}), hi = project(cam, {2.0f + 0.12f, -0.12f, 0});
+  EXPECT_GT(share(f, lo.x, lo.y, hi.x, hi.y, [](glm::u8vec4 p) { return p.r > 100 && p.r < 156; }), 0.95f)
+      << "the fine checker blends to linear grey";
+
+  r().releaseMesh(quad);
+  r().releaseTexture(cellsTexture);
+  r().releaseTexture(fineTexture);
+}
+
+TEST_F(GpuRenderTest, NormalMapsAndSmoothnessShadeALitSurface) {
+  MeshData withTangents = pictureQuad(1);
+  MeshData withoutTangents = withTangents;
+  withoutTangents.tangents.clear();
+  MeshHandle tangentQuad = r().uploadMesh(withTangents), plainQuad = r().uploadMesh(withoutTangents);
+  auto flat = [](uint8_t r, uint8_t g, uint8_t b) { return ImageData{1, 1, {r, g, b, 255}}; };
+  // In the surface's own frame: straight out, and leaning 45 degrees towards +u (world +x).
+  TextureHandle straightOut = r().uploadImage(flat(128, 128, 255), ImageEncoding::Linear);
+  TextureHandle leaning = r().uploadImage(flat(218, 128, 218), ImageEncoding::Linear);
+  ASSERT_TRUE(tangentQuad && plainQuad && straightOut && leaning);
+
+  CameraView cam = camera({0, 0, 5}, {0, 0, 0});
+  r().applySettings({0, 0, false, 60, 1});
+  auto centre = [&](MeshHandle mesh, const Material& m, const glm::vec3& sun) {
+    Lighting light;
+    light.sunDirection = sun;
+    light.fogStart = 500;
+    light.fogEnd = 600;
+    r().beginFrame(kWidth, kHeight, cam, light);
+    r().submit(mesh, m, glm::mat4(1.0f));
+    r().endScene();
+    return brightness(readScreen(kWidth, kHeight).pixel(kWidth / 2, kHeight / 2));
+  };
+  const glm::vec3 grazing(1, 0, 0.25f), frontal(0, 0, 1);
+  Material matte;
+  matte.tint = {0.4f, 0.4f, 0.4f, 1};  // dark enough that a full sun leaves room for a highlight
+  const int grazingBase = centre(tangentQuad, matte, grazing), frontalBase = centre(tangentQuad, matte, frontal);
+
+  struct Case {
+    const char* name;
+    MeshHandle mesh;
+    TextureHandle normalMap;
+    float roughness;
+    glm::vec3 sun;
+    int against;  // the matte, unmapped surface under the same sun
+    int change;   // 0 the same, +1 brighter
+  };
+  const Case cases[] = {
+      {"flat map changes nothing", tangentQuad, straightOut, 1, grazing, grazingBase, 0},
+      {"leaning map turns it to the sun", tangentQuad, leaning, 1, grazing, grazingBase, +1},
+      {"no tangents, no normal map", plainQuad, leaning, 1, grazing, grazingBase, 0},
+      {"smooth surfaces catch a highlight", tangentQuad, {}, 0.2f, frontal, frontalBase, +1},
+      {"fully rough ones do not", tangentQuad, {}, 1, frontal, frontalBase, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Material m = matte;
+    m.normalMap = c.normalMap;
+    m.roughness = c.roughness;
+    int got = centre(c.mesh, m, c.sun);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    if (c.change > 0) {
+      EXPECT_GT(got, c.against + 15);
+    } else {
+      EXPECT_NEAR(got, c.against, 2);
+    }
+  }
+  r().releaseMesh(tangentQuad);
+  r().releaseMesh(plainQuad);
+  r().releaseTexture(straightOut);
+  r().releaseTexture(leaning);
 }
 
 }  // namespace

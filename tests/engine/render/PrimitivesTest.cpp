@@ -178,5 +178,67 @@ TEST(MeshData, AppendMovesNormalsAndKeepsMirroredFacesOutward) {
   EXPECT_FALSE(bad.valid());
 }
 
+TEST(MeshData, OptionalAttributesMustCoverEveryVertexOrNone) {
+  const MeshData box = primitives::box({1, 1, 1});
+  const size_t n = box.vertexCount();
+  struct Case {
+    const char* name;
+    std::function<void(MeshData&)> change;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"rigid, no tangents", [](MeshData&) {}, true},
+      {"skinned", [n](MeshData& m) { m.joints.assign(n, {}), m.weights.assign(n, {1, 0, 0, 0}); }, true},
+      {"joints without weights", [n](MeshData& m) { m.joints.assign(n, {}); }, false},
+      {"weights without joints", [n](MeshData& m) { m.weights.assign(n, {1, 0, 0, 0}); }, false},
+      {"one joint short", [n](MeshData& m) { m.joints.assign(n - 1, {}), m.weights.assign(n - 1, {1, 0, 0, 0}); }, false},
+      {"one weight short", [n](MeshData& m) { m.joints.assign(n, {}), m.weights.assign(n - 1, {1, 0, 0, 0}); }, false},
+      {"tangents", [n](MeshData& m) { m.tangents.assign(n, {1, 0, 0, 1}); }, true},
+      {"one tangent too many", [n](MeshData& m) { m.tangents.assign(n + 1, {1, 0, 0, 1}); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshData m = box;
+    c.change(m);
+    EXPECT_EQ(m.valid(), c.valid);
+  }
+}
+
+TEST(MeshData, AppendKeepsSkinAndTangentsValid) {
+  MeshData skinned = primitives::box({1, 1, 1});
+  skinned.joints.assign(skinned.vertexCount(), {3, 4, 0, 0});
+  skinned.weights.assign(skinned.vertexCount(), {0.5f, 0.5f, 0, 0});
+  skinned.tangents.assign(skinned.vertexCount(), {1, 0, 0, 1});
+  const MeshData rigid = primitives::box({1, 1, 1});
+
+  // A rigid piece on a skinned body follows joint 0; tangents go, as the piece has none.
+  MeshData body = skinned;
+  body.append(rigid);
+  ASSERT_TRUE(body.valid());
+  EXPECT_EQ(body.joints.front(), glm::u16vec4(3, 4, 0, 0));
+  EXPECT_EQ(body.joints.back(), glm::u16vec4(0));
+  EXPECT_EQ(body.weights.back(), glm::vec4(1, 0, 0, 0));
+  EXPECT_TRUE(body.tangents.empty());
+
+  // And the other way round; tangents turn with the piece and flip handedness in a mirror.
+  MeshData built;
+  built.append(skinned, glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), {0, 1, 0}));
+  built.append(skinned, glm::scale(glm::mat4(1.0f), {-1, 1, 1}));
+  ASSERT_TRUE(built.valid());
+  EXPECT_EQ(built.joints.back(), glm::u16vec4(3, 4, 0, 0));
+  ASSERT_EQ(built.tangents.size(), built.vertexCount());
+  EXPECT_NEAR(built.tangents.front().z, -1.0f, 1e-5f);
+  EXPECT_EQ(built.tangents.front().w, 1.0f);
+  EXPECT_NEAR(built.tangents.back().x, -1.0f, 1e-5f);
+  EXPECT_EQ(built.tangents.back().w, -1.0f);
+
+  MeshData rigidFirst = rigid;
+  rigidFirst.append(skinned);
+  ASSERT_TRUE(rigidFirst.valid());
+  EXPECT_EQ(rigidFirst.joints.front(), glm::u16vec4(0));
+  EXPECT_EQ(rigidFirst.joints.back(), glm::u16vec4(3, 4, 0, 0));
+  EXPECT_TRUE(rigidFirst.tangents.empty());
+}
+
 }  // namespace
 }  // namespace wt
