@@ -10,6 +10,7 @@ models="$root/content/models"
 # One entry per family: "<script under tools/art> <output folder under content/models>".
 FAMILIES=(
   "players.py players"
+  "wildlife.py wildlife"
 )
 
 for entry in "${FAMILIES[@]}"; do

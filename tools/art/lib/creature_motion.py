@@ -221,7 +221,7 @@ def graze(g, period=3.0):
         p = {}
         down = keys(t, [(0.0, 0.0), (0.8, 1.0), (2.2, 1.0), (3.0, 0.0)])
         chew = math.sin(2 * math.pi * t / 0.35) * (1.0 if 0.9 < t < 2.1 else 0.0)
-        add(p, "Chest", pitch=-5.0 * down)
+        add(p, "Chest", pitch=-8.0 * down)
         add(p, "Neck", pitch=g.neck_graze * down, yaw=keys(t, [(0, 0.0), (1.2, 5.0), (1.6, -5.0), (2.2, 0.0)]))
         add(p, "Head", pitch=-18.0 * down + 3.0 * chew)
         for leg in ("FL", "FR"):
