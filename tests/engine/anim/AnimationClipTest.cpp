@@ -139,5 +139,66 @@ TEST(AnimationClip, LoadingNamesTheFileThatCouldNotBeRead) {
   std::filesystem::remove_all(dir);
 }
 
+// Step keys hold until the next key; scale keys read like position keys.
+TEST(AnimationClip, StepKeysHoldAndScaleKeysBlend) {
+  auto clips = parse(R"({"clips": [{"name": "Grow", "length": 1, "tracks": {
+    "Body": {"scale": [[0, [1, 1, 1]], [1, [3, 1, 1]]]}}}]})");
+  AnimationTrack track = *clips[0]->track("Body");
+  EXPECT_FLOAT_EQ(track.scaleAt(0.5f).x, 2.f);
+  track.scaleBlend = KeyBlend::Step;
+  EXPECT_FLOAT_EQ(track.scaleAt(0.999f).x, 1.f);
+  EXPECT_FLOAT_EQ(track.scaleAt(1.f).x, 3.f);
+}
+
+// A clip file that extends a model's clips: "Run" from the model with a "Hand" track of the file.
+TEST(AnimationClip, AFileExtendingAModelAddsTracksToItsClipsAndNewClipsAfterThem) {
+  auto run = std::make_shared<AnimationClip>();
+  run->name = "Run";
+  run->length = 0.6f;
+  run->loop = true;
+  run->tracks.push_back({"Model/Root", {{0.f, glm::vec3(0, 1, 0)}}});
+  const AnimationClipList model = {run};
+  auto extend = [&](const char* text) { return extendAnimationClips(model, nlohmann::json::parse(text), "clips/fox.json"); };
+
+  const auto clips = extend(R"({"model": "models/fox.glb", "clips": [
+    {"name": "Swing", "length": 0.5, "tracks": {"Hand": {"pos": [[0, [0, 0, 0]]]}}},
+    {"name": "Run", "length": 0.6004, "loop": false, "tracks": {"Hand": {"rot": [[0.6, [0, 90, 0]]]}}}]})");
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[0]->name, "Run");
+  EXPECT_FALSE(clips[0]->loop);
+  EXPECT_FLOAT_EQ(clips[0]->length, 0.6f);  // the model's length stands
+  EXPECT_NE(clips[0]->track("Model/Root"), nullptr);
+  EXPECT_NE(clips[0]->track("Hand"), nullptr);
+  EXPECT_EQ(clips[1]->name, "Swing");
+  EXPECT_EQ(run->tracks.size(), 1u);  // the model's own clip is left as it was
+  EXPECT_EQ(extend(R"({"clips": [{"name": "Run", "loop": false}]})").at(0)->tracks.size(), 1u);
+
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"model": 3, "clips": []})", "clips/fox.json: \"model\" must be a model file path"},
+      {R"({"clips": [{"name": "Run", "length": 1}]})",
+       "clips/fox.json: clip \"Run\": \"length\" 1 differs from the model clip's 0.6"},
+      {R"({"clips": [{"name": "Run", "tracks": {"Model/Root": {"pos": [[0, [0, 0, 0]]]}}}]})",
+       "clips/fox.json: clip \"Run\", track \"Model/Root\": the model's clip animates this part already"},
+      {R"({"clips": [{"name": "Run"}, {"name": "Run"}]})", "clips/fox.json: clip \"Run\": a clip of this name is already"},
+      {R"({"clips": [{"name": "Swing", "tracks": {}}]})", "clips/fox.json: clip \"Swing\": needs a \"length\""},
+      {R"({"clips": [{"name": "Run", "tracks": {"Hand": {"pos": [[0.7, [0, 0, 0]]]}}}]})",
+       "clips/fox.json: clip \"Run\", track \"Hand\", pos key 1 of 1: time 0.7 is outside the clip"},
+  };
+  for (const Case& c : cases) {
+    try {
+      extend(c.text);
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << "got: " << e.what();
+    }
+  }
+  // A plain clip file knows nothing of models.
+  EXPECT_THROW(parse(R"({"model": "models/fox.glb", "clips": []})"), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace wt

@@ -276,5 +276,21 @@ TEST_F(AnimationPlayerTest, RebindingMapsTracksByPartNameAndReportsUnmatchedOnes
   EXPECT_TRUE(player.unmatchedTracks("Idle").empty());
 }
 
+// Scale blends like position, and a part whose scale no clip animates keeps its rest scale.
+TEST(AnimationPlayer, ScaleBlendsByWeightAndRestsWhereNoClipAnimatesIt) {
+  AnimationPlayer player({{"Body", {glm::vec3(0), glm::quat(1, 0, 0, 0), glm::vec3(3)}}, {"Arm", {glm::vec3(0)}}});
+  player.addClips(parseAnimationClips(nlohmann::json::parse(R"({"clips": [{"name": "Grow", "length": 1, "loop": true,
+    "tracks": {"Arm": {"scale": [[0, [2, 2, 2]]]}, "Body": {"pos": [[0, [0, 1, 0]]]}}}]})"), "test"));
+  player.crossFade("Grow", 0.4f);
+  player.advance(0.1f);  // weight 0.25
+  std::array<PartPose, 2> p;
+  player.evaluate(p);
+  EXPECT_EQ(p[0].scale, glm::vec3(3));
+  expectNear(p[1].scale, glm::vec3(1.25f));
+  player.stop();
+  player.evaluate(p);
+  EXPECT_EQ(p[1].scale, glm::vec3(1));
+}
+
 }  // namespace
 }  // namespace wt
