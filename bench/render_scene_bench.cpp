@@ -1,16 +1,25 @@
 // Frame cost of a whole scene through the render system at 1280 x 720 offscreen, per quality
 // level: a terrain patch, the sea and 2,000 props built from MeshRenderer parts (trees, rocks,
-// crates, bushes), seen from a third-person camera. Budget: at most 50 draw calls a frame, and
-// the lowest level at least twice as fast as the highest; the summary line checks both.
+// crates, bushes), seen from a third-person camera; with the second argument 1, also 40
+// skinned, textured animals of 8 kinds and the player, posed every frame.
+// Budget: without the animals at most 50 draw calls a frame and the lowest level at least twice
+// as fast as the highest; with them at most 60 draw calls, Low <= 20 ms, Medium <= 45 ms and
+// High <= 110 ms (Mesa llvmpipe). The summary lines check them.
 // WT_BENCH_SHOTS=<dir> keeps one frame per level as a PNG.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -20,6 +29,7 @@
 #include "engine/render/GlContext.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualityLevels.h"
+#include "engine/render/RenderableMesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -33,6 +43,9 @@ using namespace wt;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kProps = 2000;
+constexpr int kAnimals = 40;
+constexpr int kAnimalKinds = 8;
+constexpr int kJoints = 30;
 
 MeshSpec shape(const char* kind, float a = 1.f, float b = 1.f, int segments = 8) {
   MeshSpec s;
@@ -49,6 +62,150 @@ struct Part {
   glm::vec4 color;
 };
 
+// A stand-in creature until model files come in: one mesh of about 3,000 triangles on a
+// 30-joint skeleton (spine, neck and head, tail, four legs), each part weighted to its joint
+// and a little to its parent, posed in code every frame.
+struct CreatureShape {
+  float length = 1.2f;  // spine, metres
+  float legLength = 0.7f;
+  float girth = 0.22f;
+  glm::vec3 coat{0.7f, 0.5f, 0.3f};
+  glm::vec3 markings{0.3f, 0.2f, 0.1f};
+};
+
+struct CreatureModel {
+  std::shared_ptr<const MeshData> mesh;
+  SurfaceMaps surface;
+  std::vector<glm::vec3> pivots;  // joint positions in the bind pose
+  std::vector<int> parents;
+};
+
+// A smooth sphere with shared vertices, as a model file's mesh has them (the primitives are
+// faceted, three vertices a triangle, which would triple the vertex work).
+MeshData smoothSphere(float radius, int segments, int rings) {
+  MeshData m;
+  for (int r = 0; r <= rings; ++r) {
+    float v = float(r) / float(rings), polar = v * 3.14159265f;
+    for (int s = 0; s <= segments; ++s) {
+      float u = float(s) / float(segments), around = u * 6.2831853f;
+      glm::vec3 n(std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around));
+      m.addVertex(n * radius, n, glm::vec4(1), {u, v});
+    }
+  }
+  m.tangents.resize(m.vertexCount());
+  for (int r = 0; r <= rings; ++r) {
+    for (int s = 0; s <= segments; ++s) {
+      float around = float(s) / float(segments) * 6.2831853f;
+      m.tangents[static_cast<size_t>(r * (segments + 1) + s)] = glm::vec4(-std::sin(around), 0, std::cos(around), 1);
+    }
+  }
+  auto at = [segments](int r, int s) { return static_cast<uint32_t>(r * (segments + 1) + s); };
+  for (int r = 0; r < rings; ++r) {
+    for (int s = 0; s < segments; ++s) {
+      if (r > 0) m.indices.insert(m.indices.end(), {at(r, s), at(r, s + 1), at(r + 1, s)});
+      if (r < rings - 1) m.indices.insert(m.indices.end(), {at(r, s + 1), at(r + 1, s + 1), at(r + 1, s)});
+    }
+  }
+  return m;
+}
+
+CreatureModel buildCreature(const CreatureShape& shape, bool withMaps) {
+  CreatureModel model;
+  auto joint = [&](glm::vec3 at, int parent) {
+    model.pivots.push_back(at);
+    model.parents.push_back(parent);
+    return static_cast<int>(model.pivots.size()) - 1;
+  };
+  const float hip = shape.legLength;
+  int previous = -1;
+  for (int i = 0; i < 8; ++i) previous = joint({0, hip, -shape.length * 0.5f + shape.length * float(i) / 7.f}, previous);
+  const int chest = previous;
+  int neck = joint(model.pivots[chest] + glm::vec3(0, 0.15f, 0.12f), chest);
+  neck = joint(model.pivots[neck] + glm::vec3(0, 0.15f, 0.08f), neck);
+  joint(model.pivots[neck] + glm::vec3(0, 0.05f, 0.15f), neck);
+  previous = 0;
+  for (int i = 0; i < 3; ++i) previous = joint(model.pivots[previous] + glm::vec3(0, 0.02f, -0.18f), previous);
+  for (int leg = 0; leg < 4; ++leg) {
+    glm::vec3 top = model.pivots[leg < 2 ? chest - 1 : 1] + glm::vec3(leg % 2 ? 0.16f : -0.16f, 0, 0);
+    previous = leg < 2 ? chest - 1 : 1;
+    for (int k = 0; k < 4; ++k) {
+      previous = joint(top - glm::vec3(0, hip * float(k) / 3.2f, 0), previous);
+    }
+  }
+
+  MeshData mesh;
+  for (int j = 0; j < static_cast<int>(model.pivots.size()); ++j) {
+    bool limb = j >= 14;
+    float radius = limb ? shape.girth * 0.35f : j >= 11 ? shape.girth * 0.3f : shape.girth * (j == 10 ? 0.8f : 1.f);
+    MeshData part = smoothSphere(radius, 10, 6);
+    const int parent = std::max(model.parents[j], 0);
+    part.joints.assign(part.vertexCount(), glm::u16vec4(j, parent, 0, 0));
+    part.weights.assign(part.vertexCount(), glm::vec4(0.75f, 0.25f, 0, 0));
+    glm::mat4 place = glm::translate(glm::mat4(1.f), model.pivots[j]);
+    if (limb) place = glm::scale(place, {1.f, 2.2f, 1.f});
+    mesh.append(part, place);
+  }
+  model.mesh = std::make_shared<const MeshData>(std::move(mesh));
+
+  // Stripes across the coat, so texture sampling does real work.
+  auto picture = std::make_shared<ImageData>();
+  picture->width = picture->height = 128;
+  picture->rgba.reserve(128 * 128 * 4);
+  for (int y = 0; y < 128; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      glm::vec3 c = (x / 8 + y / 16) % 3 == 0 ? shape.markings : shape.coat;
+      for (int k = 0; k < 3; ++k) picture->rgba.push_back(static_cast<uint8_t>(c[k] * 255.f));
+      picture->rgba.push_back(255);
+    }
+  }
+  model.surface.baseColor = std::move(picture);
+  if (withMaps) {
+    auto bumps = std::make_shared<ImageData>();
+    auto rough = std::make_shared<ImageData>();
+    bumps->width = bumps->height = rough->width = rough->height = 64;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        float tilt = std::sin(float(x) * 0.6f) * 0.3f;
+        bumps->rgba.insert(bumps->rgba.end(), {static_cast<uint8_t>(128 + tilt * 127), 128, 240, 255});
+        rough->rgba.insert(rough->rgba.end(), {0, static_cast<uint8_t>(y % 16 < 8 ? 140 : 220), 0, 255});
+      }
+    }
+    model.surface.normal = std::move(bumps);
+    model.surface.metallicRoughness = std::move(rough);
+    model.surface.roughness = 0.8f;
+  }
+  return model;
+}
+
+class BenchCreature : public Component, public RenderableMesh {
+ public:
+  const CreatureModel* model = nullptr;
+  float phase = 0.f;
+
+  void lateUpdate() override {
+    seconds_ += 1.f / 60.f;
+    palette_.resize(model->pivots.size());
+    for (size_t j = 0; j < palette_.size(); ++j) {
+      // Each joint swings about its own pivot: enough to bend the mesh every frame.
+      float angle = 0.25f * std::sin(seconds_ * 4.f + phase + float(j) * 0.4f);
+      glm::vec3 pivot = model->pivots[j];
+      glm::mat4 swing = glm::translate(glm::mat4(1.f), pivot) * glm::rotate(glm::mat4(1.f), angle, {1, 0, 0}) *
+                        glm::translate(glm::mat4(1.f), -pivot);
+      palette_[j] = swing;
+    }
+  }
+
+  std::shared_ptr<const MeshData> renderMesh() const override { return model->mesh; }
+  glm::vec4 renderColor() const override { return glm::vec4(1.f); }
+  MaterialKind renderMaterial() const override { return MaterialKind::Lit; }
+  const SurfaceMaps* renderSurface() const override { return &model->surface; }
+  std::span<const glm::mat4> renderSkin() const override { return palette_; }
+
+ private:
+  float seconds_ = 0.f;
+  std::vector<glm::mat4> palette_;
+};
+
 struct World {
   std::unique_ptr<GlContext> context;
   std::unique_ptr<Renderer> renderer;
@@ -57,6 +214,8 @@ struct World {
   std::unique_ptr<QualityLevels> quality;
   Viewport viewport{kWidth, kHeight};
   std::unique_ptr<RenderSystem> system;
+  std::vector<CreatureModel> creatures;  // the animal kinds, then the player
+  SceneObject* animals = nullptr;
   std::string error;
 
   ~World() {
@@ -133,6 +292,25 @@ World& world() {
     prop->setLocalScale(glm::vec3(0.8f + 0.5f * unit(random)));
     for (const Part& p : kinds[static_cast<size_t>(i) % kinds.size()]) w.addPart(prop, p);
   }
+
+  for (int k = 0; k <= kAnimalKinds; ++k) {
+    CreatureShape shape;
+    shape.length = 0.9f + 0.12f * float(k % 4);
+    shape.legLength = 0.5f + 0.08f * float(k % 3);
+    shape.girth = 0.18f + 0.02f * float(k % 5);
+    shape.coat = glm::vec3(0.45f + 0.06f * float(k), 0.35f + 0.03f * float(k % 4), 0.2f + 0.05f * float(k % 3));
+    w.creatures.push_back(buildCreature(shape, k == kAnimalKinds));
+  }
+  w.animals = w.runtime.createObject("Animals");
+  for (int i = 0; i <= kAnimals; ++i) {
+    bool player = i == kAnimals;
+    SceneObject* animal = w.runtime.createObject(player ? "Player" : "Animal", w.animals);
+    animal->setPosition(player ? glm::vec3(0, 0, 66) : glm::vec3(coordinate(random) * 0.4f, 0, 15 + 45 * unit(random)));
+    animal->setEulerAngles({0, unit(random) * 360.f, 0});
+    auto* c = animal->add<BenchCreature>();
+    c->model = &w.creatures[player ? kAnimalKinds : static_cast<size_t>(i % kAnimalKinds)];
+    c->phase = unit(random) * 6.f;
+  }
   return w;
 }
 
@@ -140,7 +318,7 @@ struct Result {
   double ms = 0;
   int drawCalls = 0;
 };
-std::map<int, Result> results;
+std::map<std::pair<int, int>, Result> results;  // by (level, animals)
 
 void BM_SceneFrame(benchmark::State& state) {
   World& w = world();
@@ -149,12 +327,15 @@ void BM_SceneFrame(benchmark::State& state) {
     return;
   }
   const int level = static_cast<int>(state.range(0));
+  const int withAnimals = static_cast<int>(state.range(1));
   w.quality->setLevel(level);
-  state.SetLabel(w.quality->level(level).name);
+  w.animals->setActive(withAnimals != 0);
+  state.SetLabel(w.quality->level(level).name + (withAnimals ? " +animals" : ""));
   w.runtime.frame(1.f / 60.f);  // framebuffers and shadow maps are made outside the timing
   w.context->finish();
   if (const char* dir = std::getenv("WT_BENCH_SHOTS")) {
-    saveScreenshot(std::string(dir) + "/scene_" + w.quality->level(level).name + ".png", kWidth, kHeight);
+    saveScreenshot(std::string(dir) + "/scene_" + w.quality->level(level).name + (withAnimals ? "_animals" : "") + ".png",
+                   kWidth, kHeight);
   }
   for (auto _ : state) {
     w.runtime.frame(1.f / 60.f);
@@ -167,7 +348,7 @@ void BM_SceneFrame(benchmark::State& state) {
   state.counters["msaa"] = w.renderer->effectiveMsaaSamples();
   state.counters["scale"] = w.renderer->effectiveScale();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  results[level] = {0, stats.drawCalls};
+  results[{level, withAnimals}] = {0, stats.drawCalls};
 }
 
 // The real time per iteration, which the library keeps to itself until the reporter runs.
@@ -177,7 +358,8 @@ class Summary : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (!r.error_occurred && r.iterations > 0) {
-        results[std::stoi(r.run_name.args)].ms = r.GetAdjustedRealTime();
+        const std::string& args = r.run_name.args;  // "level/animals"
+        results[{std::stoi(args), std::stoi(args.substr(args.find('/') + 1))}].ms = r.GetAdjustedRealTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -186,21 +368,33 @@ class Summary : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SceneFrame)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Summary reporter(benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (results.size() >= 2) {
+  std::map<int, Result> rigid, animated;
+  for (auto& [key, r] : results) (key.second ? animated : rigid)[key.first] = r;
+  if (rigid.size() >= 2) {
     int most = 0;
-    for (auto& [level, r] : results) most = std::max(most, r.drawCalls);
-    const Result& low = results.begin()->second;
-    const Result& high = results.rbegin()->second;
+    for (auto& [level, r] : rigid) most = std::max(most, r.drawCalls);
+    const Result& low = rigid.begin()->second;
+    const Result& high = rigid.rbegin()->second;
     const double ratio = low.ms > 0 ? high.ms / low.ms : 0;
     std::printf("summary: at most %d draw calls a frame (budget 50: %s); lowest level %.2f ms, highest %.2f ms, "
                 "%.2fx faster (target 2x: %s)\n",
                 most, most <= 50 ? "met" : "MISSED", low.ms, high.ms, ratio, ratio >= 2 ? "met" : "MISSED");
+  }
+  const double targets[] = {20, 45, 110};  // Low, Medium, High
+  for (auto& [level, r] : animated) {
+    std::printf("summary with animals: %s %.2f ms", built->quality->level(level).name.c_str(), r.ms);
+    if (level < 3) std::printf(" (target %.0f: %s)", targets[level], r.ms <= targets[level] ? "met" : "MISSED");
+    std::printf(", %d draw calls (budget 60: %s)\n", r.drawCalls, r.drawCalls <= 60 ? "met" : "MISSED");
   }
   built.reset();
   benchmark::Shutdown();
