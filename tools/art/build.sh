@@ -11,6 +11,7 @@ models="$root/content/models"
 FAMILIES=(
   "players.py players"
   "wildlife.py wildlife"
+  "crocodile.py crocodile"
 )
 
 for entry in "${FAMILIES[@]}"; do
