@@ -125,6 +125,7 @@ def pine_crown(kind):
     top = tiers[-1][1]
     parts = []
     for i, (r, z, h) in enumerate(tiers):
+        r *= 1.3  # smoothing pulls the scalloped rim in by about this much
         bm = tier(r, z, h, segments, droop=0.2 * r, lobes=7, lobe_depth=0.2, seed=i * 5 + 1)
         bm = smooth_decimate(bm, 1, 0.45)
         parts.append(Part(bm, tile, uv='xy', shade=top_shade(z - h - 0.2, top, 0.42, 1.0, 1.15)))
