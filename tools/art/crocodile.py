@@ -221,7 +221,7 @@ PALETTE = {
 
 def spec():
     return cr.CreatureSpec("crocodile", skeleton(), blobs(), teeth, PALETTE, CLIPS, BUDGET,
-                           resolution=0.024, region=region)
+                           resolution=0.024, region=region, attachments=("Jaw",))
 
 
 def main():

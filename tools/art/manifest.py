@@ -110,14 +110,21 @@ def _clip_length(doc, anim):
     return round(end, 4)
 
 
+def _clip(doc, anim):
+    entry = {"name": anim.get("name", ""), "length": _clip_length(doc, anim)}
+    loop = anim.get("extras", {}).get("loop") if isinstance(anim.get("extras"), dict) else None
+    if isinstance(loop, bool):
+        entry["loop"] = loop
+    return entry
+
+
 def summarise(doc, binary):
     joints = []
     for skin in doc.get("skins", []):
         joints += [doc["nodes"][j].get("name", "") for j in skin.get("joints", [])]
     nodes = [n.get("name", "") for n in doc.get("nodes", [])]
     return {
-        "clips": [{"name": a.get("name", ""), "length": _clip_length(doc, a)}
-                  for a in doc.get("animations", [])],
+        "clips": [_clip(doc, a) for a in doc.get("animations", [])],
         "joints": joints,
         "attachments": [b for b in ATTACHMENT_BONES if b in nodes],
         "triangles": _triangles(doc),

@@ -14,6 +14,7 @@ import creature_motion as motion  # noqa: E402
 import creature_quadruped as quad  # noqa: E402
 
 BUDGET = (2000, 6000)
+PLAYER = dict(max_joints=64, attachments=("ToolGrip",))
 
 
 def tool_grip(bones, m):
@@ -90,7 +91,7 @@ def lion():
     return cr.CreatureSpec(
         "lion", tool_grip(quad.skeleton(m), m), blobs, quad.eye_parts(m, "eye", "shine"),
         palette, motion.player_clips(g), BUDGET, resolution=0.024,
-        region=belly_region("belly"))
+        region=belly_region("belly"), **PLAYER)
 
 
 # ------------------------------------------------------------------ wolf
@@ -157,7 +158,7 @@ def wolf():
     g = motion.Gait(tail=3, lie_height=m["body_w"])
     return cr.CreatureSpec(
         "wolf", tool_grip(quad.skeleton(m), m), blobs, quad.eye_parts(m, "eye", "shine", ears),
-        palette, motion.player_clips(g), BUDGET, resolution=0.022, region=region)
+        palette, motion.player_clips(g), BUDGET, resolution=0.022, region=region, **PLAYER)
 
 
 # ------------------------------------------------------------------ bear
@@ -202,7 +203,7 @@ def bear():
     return cr.CreatureSpec(
         "bear", tool_grip(quad.skeleton(m), m), blobs, quad.eye_parts(m, "eye", "shine"),
         palette, motion.player_clips(g), BUDGET, resolution=0.028,
-        region=belly_region("belly"))
+        region=belly_region("belly"), **PLAYER)
 
 
 SPECIES = {"lion": lion, "wolf": wolf, "bear": bear}

@@ -221,11 +221,14 @@ def shade_smooth(obj, auto_angle=None):
         me.auto_smooth_angle = math.radians(auto_angle)
 
 
-def export_glb(path, objects, animations=True, skins=True, root_name="Model"):
+def export_glb(path, objects, animations=True, skins=True, root_name="Model",
+               animation_extras=None):
     """Exports the given objects as a binary glTF (+Y up, embedded texture, no cameras or
     lights, deform bones only, one animation per action pushed on the armature's NLA), then
     tidies the node tree so the file has exactly one root node, named root_name.
 
+    animation_extras(name) -> dict, if given, is stored as each animation's "extras"
+    (the creatures record their loop flag there).
     Returns the glTF JSON document of the written file.
     """
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
@@ -268,6 +271,9 @@ def export_glb(path, objects, animations=True, skins=True, root_name="Model"):
     _single_root(doc, root_name)
     _exact_unit_scales(doc, binary)
     _canonical_vertex_order(doc, binary)
+    if animation_extras:
+        for anim in doc.get("animations", []):
+            anim["extras"] = animation_extras(anim["name"])
     doc["asset"] = {"version": "2.0", "generator": "Wild Trails art scripts"}
     write_glb(path, doc, binary)
     return doc

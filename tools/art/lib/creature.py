@@ -162,8 +162,10 @@ def _object_from_bmesh(bm, name):
 
 class CreatureSpec:
     def __init__(self, name, bones, blobs, parts, palette, clips, budget,
-                 resolution=0.03, region=None, shade=None):
+                 resolution=0.03, region=None, shade=None, max_joints=48, attachments=()):
         self.name = name
+        self.max_joints = max_joints  # the engine's joint palette limit for this family
+        self.attachments = attachments  # bones the game hangs things on (ToolGrip, Jaw)
         self.bones = bones            # [(name, parent or None, head, tail)]
         self.blobs = blobs
         self.parts = parts            # callable() -> [Part], run after reset_scene
@@ -409,8 +411,80 @@ def build(spec, out_path):
     mod = skin.modifiers.new("Armature", 'ARMATURE')
     mod.object = arm
     build_actions(arm, spec.clips)
-    doc = common.export_glb(out_path, [arm, skin])
+    loops = {name: bool(loop) for name, (_, loop, _) in spec.clips.items()}
+    doc = common.export_glb(out_path, [arm, skin], animation_extras=lambda name: {
+        "loop": loops[name]})
+    check_export(doc, spec)
     return doc, tris
+
+
+def _world_matrices(doc):
+    """Rest world matrix of every node, and each node's parent."""
+    nodes = doc["nodes"]
+    parent = {c: i for i, n in enumerate(nodes) for c in n.get("children", [])}
+
+    def local(n):
+        t = n.get("translation", [0, 0, 0])
+        x, y, z, w = n.get("rotation", [0, 0, 0, 1])
+        m = np.eye(4)
+        m[:3, :3] = Quaternion((w, x, y, z)).to_matrix()
+        m[:3, 3] = t
+        return m
+    world = {}
+
+    def get(i):
+        if i not in world:
+            world[i] = (get(parent[i]) if i in parent else np.eye(4)) @ local(nodes[i])
+        return world[i]
+    for i in range(len(nodes)):
+        get(i)
+    return world, parent
+
+
+def check_export(doc, spec):
+    """Fails the build when the file breaks a rule the game relies on."""
+    def fail(msg):
+        raise RuntimeError(f"{spec.name}: {msg}")
+    nodes = doc["nodes"]
+    roots = doc["scenes"][doc.get("scene", 0)]["nodes"]
+    if len(roots) != 1 or nodes[roots[0]].get("name") != "Model":
+        fail("the scene must have exactly one root node, Model")
+    model = nodes[roots[0]]
+    by_name = {n.get("name"): i for i, n in enumerate(nodes)}
+    root = by_name.get("Root")
+    if root is None or root not in model.get("children", []):
+        fail("bone Root must be a child of Model")
+    rn = nodes[root]
+    if any(abs(v) > 1e-5 for v in rn.get("translation", [0, 0, 0])) or \
+            any(abs(a - b) > 1e-5 for a, b in zip(rn.get("rotation", [0, 0, 0, 1]), [0, 0, 0, 1])):
+        fail("Root must rest at the origin, unrotated")
+    joints = doc["skins"][0]["joints"]
+    if len(joints) > spec.max_joints:
+        fail(f"{len(joints)} joints, the limit is {spec.max_joints}")
+    for bone in spec.attachments:
+        if bone not in by_name:
+            fail(f"attachment bone {bone} is missing")
+    if len(doc.get("meshes", [])) != 1 or len(doc["meshes"][0]["primitives"]) != 1:
+        fail("expected one mesh with one primitive (one draw call)")
+    world, parent = _world_matrices(doc)
+    head = by_name.get("Head")
+    if head is None or world[head][2, 3] >= 0.0:
+        fail("the head must be on the glTF -Z side (the creature faces -Z)")
+    if "ToolGrip" in by_name and world[by_name["ToolGrip"]][1, 1] < 0.5:
+        fail("ToolGrip's +Y (the handle) must point upwards at rest")
+    if "Jaw" in by_name and parent.get(by_name["Jaw"]) != head:
+        fail("Jaw must be a child of Head")
+    clips = {a["name"]: a for a in doc.get("animations", [])}
+    if sorted(clips) != sorted(spec.clips):
+        fail(f"clips {sorted(clips)} differ from {sorted(spec.clips)}")
+    for name, (length, _, _) in spec.clips.items():
+        for sampler in clips[name]["samplers"]:
+            acc = doc["accessors"][sampler["input"]]
+            if abs(acc["min"][0]) > 1e-4 or abs(acc["max"][0] - length) > 1e-4:
+                fail(f"clip {name}: a channel covers {acc['min'][0]}..{acc['max'][0]}, "
+                     f"not 0..{length}")
+            if sampler.get("interpolation", "LINEAR") not in ("LINEAR", "STEP"):
+                fail(f"clip {name}: interpolation {sampler['interpolation']}")
 
 
 # ---------------------------------------------------------------- motion helpers
