@@ -12,6 +12,13 @@ FAMILIES=(
   "players.py players"
   "wildlife.py wildlife"
   "crocodile.py crocodile"
+  "props_tools.py tools"
+  "props_trees.py trees"
+  "props_rocks.py rocks"
+  "props_crates.py crates"
+  "props_items.py items"
+  "props_story.py story"
+  "props_scenery.py scenery"
 )
 
 for entry in "${FAMILIES[@]}"; do

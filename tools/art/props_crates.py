@@ -2,7 +2,7 @@
 it bursts into: "Plank1".."Plank6", all with their pivot 0.45 m up where the burst clip
 starts them, lying flat so they come to rest on the ground.
 
-blender -b --factory-startup --python tools/art/props_crates.py -- content/models [--preview DIR]
+blender -b --factory-startup --python tools/art/props_crates.py -- content/models/crates [--preview DIR]
 """
 import math
 import os

@@ -1,7 +1,7 @@
 """Pick-ups and the mine: the first-aid kit and the basket of berries (both centred on the
 origin, since their template spins and bobs a parent object), and the landmine on the ground.
 
-blender -b --factory-startup --python tools/art/props_items.py -- content/models [--preview DIR]
+blender -b --factory-startup --python tools/art/props_items.py -- content/models/items [--preview DIR]
 """
 import math
 import os

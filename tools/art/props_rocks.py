@@ -4,7 +4,7 @@ darker, larger scenery boulder with moss on top.
 The broken rock has "Chunk1".."Chunk5" (pivots 0.4 m up, where the burst clip starts them)
 and a flat "Dust" patch on the ground.
 
-blender -b --factory-startup --python tools/art/props_rocks.py -- content/models [--preview DIR]
+blender -b --factory-startup --python tools/art/props_rocks.py -- content/models/rocks [--preview DIR]
 """
 import math
 import os

@@ -1,7 +1,7 @@
 """Scenery that is placed many times: the bush, a tuft of grass, a clump of flowers (both kept
 to a handful of triangles) and a fallen, mossy log.
 
-blender -b --factory-startup --python tools/art/props_scenery.py -- content/models [--preview DIR]
+blender -b --factory-startup --python tools/art/props_scenery.py -- content/models/scenery [--preview DIR]
 """
 import math
 import os

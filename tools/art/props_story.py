@@ -4,7 +4,7 @@ The finish flag has the nodes "Ring", "Pole" and "Flag" (pivot at the top of the
 the wave clip turns it) with the "Cloth" below Flag. The cottage's door faces the side today's
 template has it on (+Z), the boat's bow points forward (-Z).
 
-blender -b --factory-startup --python tools/art/props_story.py -- content/models [--preview DIR]
+blender -b --factory-startup --python tools/art/props_story.py -- content/models/story [--preview DIR]
 """
 import math
 import os

@@ -1,7 +1,7 @@
 """The held tools: axe and hammer. The handle runs along the model's +Y with the grip at the
 origin (the paw bone holds it there); the blade and the hammer face point forward (-Z).
 
-blender -b --factory-startup --python tools/art/props_tools.py -- content/models [--preview DIR]
+blender -b --factory-startup --python tools/art/props_tools.py -- content/models/tools [--preview DIR]
 """
 import os
 import sys

@@ -6,7 +6,7 @@ which the fall clip tips over; Top holds the log and the crown exactly where the
 tree has them, so swapping the whole tree for the broken one shows no jump. Cuttable trees
 are warmer and lighter and show an axe notch at the cut height.
 
-blender -b --factory-startup --python tools/art/props_trees.py -- content/models [--preview DIR]
+blender -b --factory-startup --python tools/art/props_trees.py -- content/models/trees [--preview DIR]
 """
 import math
 import os

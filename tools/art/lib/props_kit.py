@@ -828,12 +828,12 @@ def contact_sheet(paths, out, cols=4):
 
 
 def run(family, builders):
-    """Command line of a family script: -- <models folder> [--preview DIR] [--only NAME ...].
-    Writes <models folder>/<family>/<name>.glb for every builder and prints its figures."""
+    """Command line of a family script: -- <out folder> [--preview DIR] [--only NAME ...].
+    Writes <out folder>/<name>.glb for every builder and prints its figures."""
     args = common.script_args()
     if not args:
         raise SystemExit(f"usage: blender -b --factory-startup --python props_{family}.py -- "
-                         "<models folder> [--preview DIR] [--only NAME]")
+                         f"content/models/{family} [--preview DIR] [--only NAME]")
     out_dir = args[0]
     preview = args[args.index("--preview") + 1] if "--preview" in args else None
     only = [args[i + 1] for i, a in enumerate(args) if a == "--only"]
@@ -842,7 +842,7 @@ def run(family, builders):
         if only and name not in only:
             continue
         prop = build()
-        path = os.path.join(out_dir, family, name + ".glb")
+        path = os.path.join(out_dir, name + ".glb")
         prop.export(path)
         nodes = ", ".join(f"{k} {v}" for k, v in prop.triangles.items())
         print(f"PROP {family}/{name}.glb: {prop.total_triangles()} triangles ({nodes}); "
