@@ -64,6 +64,9 @@ void RenderSystem::rebuild() {
   });
   seenVersion_ = runtime_.componentsVersion();
   releaseUnused();
+  // Destroyed components still hold their meshes until the runtime reclaims them at the end
+  // of this frame: look again next frame.
+  sweepPending_ = true;
 }
 
 void RenderSystem::releaseUnused() {
@@ -153,7 +156,12 @@ Sun* RenderSystem::activeSun() const {
 const Camera* RenderSystem::lastCamera() const { return lastCamera_.get(); }
 
 void RenderSystem::render() {
-  if (runtime_.componentsVersion() != seenVersion_) rebuild();
+  if (runtime_.componentsVersion() != seenVersion_) {
+    rebuild();
+  } else if (sweepPending_) {
+    releaseUnused();
+    sweepPending_ = false;
+  }
 
   const int width = std::max(viewport_.width, 1);
   const int height = std::max(viewport_.height, 1);

@@ -83,6 +83,7 @@ class RenderSystem : public Subsystem {
   const Viewport& viewport_;
   float drawDistance_ = 1e9f;
   uint64_t seenVersion_ = ~uint64_t{0};
+  bool sweepPending_ = false;
   std::vector<Entry> entries_;
   std::vector<Camera*> cameras_;
   std::vector<Sun*> suns_;

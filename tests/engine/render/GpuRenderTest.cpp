@@ -5,19 +5,27 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_precision.hpp>
 
+#include "engine/core/Component.h"
+#include "engine/core/Viewport.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/Font.h"
 #include "engine/render/ImageData.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderableMesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "support/TestWorld.h"
 
 namespace wt {
 namespace {
@@ -350,11 +358,11 @@ TEST_F(GpuRenderTest, ThousandsOfPropsCostOneDrawPerMeshAndPass) {
   for (MeshHandle m : meshes) r().releaseMesh(m);
 }
 
-// A red column of two boxes: the lower (joint 0) from the ground to y = 1, the upper (joint 1)
-// from there to y = 2.5.
-MeshData twoJointColumn() {
-  MeshData lower = primitives::box({0.5f, 1, 0.5f}, glm::vec4(0.9f, 0.1f, 0.1f, 1));
-  MeshData upper = primitives::box({0.5f, 1.5f, 0.5f}, glm::vec4(0.9f, 0.1f, 0.1f, 1));
+// A column of two boxes: the lower (joint 0) from the ground to y = 1, the upper (joint 1) from
+// there to y = 2.5.
+MeshData twoJointColumn(const glm::vec4& color = glm::vec4(0.9f, 0.1f, 0.1f, 1)) {
+  MeshData lower = primitives::box({0.5f, 1, 0.5f}, color);
+  MeshData upper = primitives::box({0.5f, 1.5f, 0.5f}, color);
   lower.joints.assign(lower.vertexCount(), glm::u16vec4(0));
   upper.joints.assign(upper.vertexCount(), glm::u16vec4(1, 0, 0, 0));
   lower.weights.assign(lower.vertexCount(), glm::vec4(1, 0, 0, 0));
@@ -602,6 +610,81 @@ TEST_F(GpuRenderTest, NormalMapsAndSmoothnessShadeALitSurface) {
   r().releaseMesh(plainQuad);
   r().releaseTexture(straightOut);
   r().releaseTexture(leaning);
+}
+
+// A model part as the model module offers one: a shared mesh, shared pictures, its own pose.
+class PosedPart : public Component, public RenderableMesh {
+ public:
+  std::shared_ptr<const MeshData> mesh;
+  std::shared_ptr<const SurfaceMaps> surface;
+  std::vector<glm::mat4> pose;
+
+  std::shared_ptr<const MeshData> renderMesh() const override { return mesh; }
+  glm::vec4 renderColor() const override { return glm::vec4(1); }
+  MaterialKind renderMaterial() const override { return MaterialKind::Lit; }
+  const SurfaceMaps* renderSurface() const override { return surface.get(); }
+  std::span<const glm::mat4> renderSkin() const override { return pose; }
+};
+
+TEST_F(GpuRenderTest, RenderSystemDrawsPosedTexturedPartsAndUploadsEachPictureOnce) {
+  test::TestWorld world;
+  Viewport viewport{kWidth, kHeight};
+  RenderSystem system(world.runtime, r(), viewport, world.quality.get());
+  world.runtime.addSubsystem(&system);
+  world.quality->setLevel(0);
+
+  SceneObject* eye = world.runtime.createObject("Main Camera");
+  eye->setPosition({0, 1.5f, 9});
+  eye->lookAt({0, 1.2f, 0});
+  eye->add<Camera>()->fieldOfView = 50;
+  auto picture = [](uint8_t r, uint8_t g, uint8_t b) {
+    return std::make_shared<const ImageData>(ImageData{1, 1, {r, g, b, 255}});
+  };
+  auto red = std::make_shared<SurfaceMaps>(), blue = std::make_shared<SurfaceMaps>();
+  red->baseColor = picture(255, 0, 0);
+  blue->baseColor = picture(0, 0, 255);
+  auto column = std::make_shared<const MeshData>(twoJointColumn(glm::vec4(1)));
+  struct Placed {
+    float x;
+    const std::shared_ptr<SurfaceMaps>* surface;  // not a copy: the test lets go of blue below
+    bool bent;
+  };
+  const Placed parts[] = {{-3, &red, true}, {0, &red, false}, {3, &blue, false}};
+  std::vector<SceneObject*> objects;
+  for (const Placed& p : parts) {
+    SceneObject* o = world.runtime.createObject("Part");
+    o->setPosition({p.x, 0, 0});
+    auto* part = o->add<PosedPart>();
+    part->mesh = column;
+    part->surface = *p.surface;
+    if (p.bent) part->pose = bentPalette();  // the others are rigid: no pose at all
+    objects.push_back(o);
+  }
+  world.frames(1);
+  Image f = readScreen(kWidth, kHeight);
+  keep(f, "render_system_parts");
+  EXPECT_EQ(system.uploadedMeshCount(), 1u);
+  EXPECT_EQ(system.uploadedImageCount(), 2u) << "two parts share one picture";
+
+  const CameraView view = system.lastCamera()->view(float(kWidth) / kHeight, system.drawDistance());
+  auto bluish = [](glm::u8vec4 p) { return p.b > 40 && p.b > 2 * p.r && p.b > 2 * p.g; };
+  auto at = [&](const glm::vec3& p) {
+    glm::ivec2 q = project(view, p);
+    return f.pixel(q.x, q.y);
+  };
+  EXPECT_FALSE(reddish(at({-3, 2.1f, 0.25f})));
+  EXPECT_TRUE(reddish(at({-3 + 1.1f, 1.0f, 0.25f}))) << "the posed part bends";
+  EXPECT_TRUE(reddish(at({0, 2.1f, 0.25f})));
+  EXPECT_TRUE(bluish(at({3, 2.1f, 0.25f})));
+
+  // The blue picture's last holders go: it leaves the GPU once the runtime has reclaimed the
+  // destroyed component, at the end of the frame that sees it gone.
+  world.runtime.destroyNow(objects[2]);
+  blue.reset();
+  world.frames(2);
+  EXPECT_EQ(system.uploadedImageCount(), 1u);
+  EXPECT_EQ(system.uploadedMeshCount(), 1u);
+  world.runtime.removeSubsystem(&system);
 }
 
 }  // namespace
