@@ -287,7 +287,7 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, paletteTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (rows > paletteRows) {
-      paletteRows = std::max(rows, paletteRows * 2);
+      paletteRows = std::min(std::max(rows, paletteRows * 2), maxTextureSize);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPaletteRowTexels, paletteRows, 0, GL_RGBA, GL_FLOAT, nullptr);
     }
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPaletteRowTexels, rows, GL_RGBA, GL_FLOAT, paletteStaging.data());
