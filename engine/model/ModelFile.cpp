@@ -1,6 +1,5 @@
 #include "engine/model/ModelFile.h"
 
-#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -15,7 +14,7 @@ namespace {
 // What the parser's callbacks share while one file loads.
 struct LoadState {
   const tinygltf::Model* model = nullptr;  // being filled; buffers and views come before pictures
-  std::filesystem::path folder;            // the model's own folder, canonical
+  std::filesystem::path folder;            // the model's own folder, canonical; empty: no files
   size_t pictureBytes = 0;
   std::string problem;  // the first problem a callback found, in our words
 };
@@ -35,6 +34,7 @@ std::string oneLine(const std::string& text) {
 
 // A .gltf names its buffers and pictures by relative address: they must stay inside its folder.
 bool insideFolder(const LoadState& state, const std::string& path) {
+  if (state.folder.empty()) return false;
   std::error_code ec;
   const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
   if (ec) return false;
@@ -134,6 +134,39 @@ bool endsWith(std::string_view s, std::string_view end) {
 
 bool isModelFilePath(std::string_view path) { return endsWith(path, ".glb") || endsWith(path, ".gltf"); }
 
+namespace {
+
+std::shared_ptr<const ModelData> parseModel(std::string_view bytes, bool mustBeBinary, std::filesystem::path folder,
+                                            const std::string& source) {
+  auto fail = [&](const std::string& problem) { throw ModelError(source + ": " + problem); };
+  const bool binary = bytes.size() >= 4 && bytes.substr(0, 4) == "glTF";
+  if (!binary && mustBeBinary) fail("is not a binary glTF file (no \"glTF\" header)");
+  tinygltf::Model model;
+  LoadState state;
+  state.model = &model;
+  state.folder = std::move(folder);
+  tinygltf::TinyGLTF parser;
+  parser.SetImageLoader(loadPicture, &state);
+  parser.SetFsCallbacks({fileExists, expandPath, readWholeFile, refuseWrite, &state});
+  std::string err, warn;
+  bool ok = false;
+  try {
+    const auto length = static_cast<unsigned int>(bytes.size());
+    ok = binary ? parser.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              length, state.folder.string())
+                : parser.LoadASCIIFromString(&model, &err, &warn, bytes.data(), length, state.folder.string());
+  } catch (const std::exception& e) {
+    err = e.what();
+  }
+  if (!ok) {
+    if (!state.problem.empty()) fail(state.problem);
+    fail("is not valid glTF: " + (err.empty() ? std::string("the parser gave no reason") : oneLine(err)));
+  }
+  return buildModel(model, source);
+}
+
+}  // namespace
+
 std::shared_ptr<const ModelData> readModelFile(const std::filesystem::path& file, const std::string& source) {
   auto fail = [&](const std::string& problem) { throw ModelError(source + ": " + problem); };
   std::error_code ec;
@@ -143,34 +176,16 @@ std::shared_ptr<const ModelData> readModelFile(const std::filesystem::path& file
     fail("is " + std::to_string(size >> 20) + " MiB, more than the " + std::to_string(ModelLimits::kFileBytes >> 20) +
          " MiB a model file may be");
   }
-  std::vector<unsigned char> bytes(size);
+  std::string bytes(size, '\0');
   std::ifstream in(file, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) fail("can't read the model file");
-  const bool binary = size >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-  if (!binary && endsWith(file.string(), ".glb")) fail("is not a binary glTF file (no \"glTF\" header)");
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) fail("can't read the model file");
+  const auto folder = std::filesystem::weakly_canonical(file, ec).parent_path();
+  return parseModel(bytes, endsWith(file.string(), ".glb"), folder, source);
+}
 
-  tinygltf::Model model;
-  LoadState state;
-  state.model = &model;
-  state.folder = std::filesystem::weakly_canonical(file, ec).parent_path();
-  tinygltf::TinyGLTF parser;
-  parser.SetImageLoader(loadPicture, &state);
-  parser.SetFsCallbacks({fileExists, expandPath, readWholeFile, refuseWrite, &state});
-  std::string err, warn;
-  bool ok = false;
-  try {
-    const auto length = static_cast<unsigned int>(size);
-    ok = binary ? parser.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), length, state.folder.string())
-                : parser.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()), length,
-                                             state.folder.string());
-  } catch (const std::exception& e) {
-    err = e.what();
-  }
-  if (!ok) {
-    if (!state.problem.empty()) fail(state.problem);
-    fail("is not valid glTF: " + (err.empty() ? std::string("the parser gave no reason") : oneLine(err)));
-  }
-  return buildModel(model, source);
+std::shared_ptr<const ModelData> readModelBytes(std::string_view bytes, const std::string& source) {
+  if (bytes.size() > ModelLimits::kFileBytes) throw ModelError(source + ": is more than the 64 MiB a model may be");
+  return parseModel(bytes, endsWith(source, ".glb"), {}, source);
 }
 
 }  // namespace wt

@@ -36,5 +36,7 @@ bool isModelFilePath(std::string_view path);
 // Reads the model at `file`; `source` names it in messages (its content path). A .gltf may name
 // buffers and pictures beside it in its own folder, nowhere else.
 std::shared_ptr<const ModelData> readModelFile(const std::filesystem::path& file, const std::string& source);
+// The same for a model already in memory (.glb or .gltf bytes); it may name no other files.
+std::shared_ptr<const ModelData> readModelBytes(std::string_view bytes, const std::string& source);
 
 }  // namespace wt

@@ -266,5 +266,30 @@ TEST_F(ModelFileTest, RefusesFilesOutsideItsFolderAndOversizedFiles) {
   }
 }
 
+// Every byte of a good file changed in turn (to 0, to 0xff, to a digit) gives either a model or
+// one error line: never a crash, a hang or a read out of bounds (the sanitizer build checks).
+TEST_F(ModelFileTest, DamagedBytesGiveAModelOrOneErrorLine) {
+  const std::string good = toyModel().glb();
+  int refused = 0;
+  for (size_t i = 0; i < good.size(); ++i) {
+    for (const char value : {'\0', '\xff', '9'}) {
+      if (good[i] == value) continue;
+      std::string bytes = good;
+      bytes[i] = value;
+      try {
+        const auto model = readModelBytes(bytes, "damaged.glb");
+        for (const auto& mesh : model->meshes) {
+          for (const auto& surface : mesh.surfaces) EXPECT_TRUE(surface.mesh->valid()) << "byte " << i;
+        }
+      } catch (const ModelError& e) {
+        ++refused;
+        const std::string line = e.what();
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "byte " << i << ": " << line;
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
 }  // namespace
 }  // namespace wt
