@@ -12,6 +12,7 @@
 
 #include "engine/anim/AnimationClipSet.h"
 #include "engine/model/ModelAsset.h"
+#include "engine/model/ModelMesh.h"
 #include "engine/scene/SceneBuilder.h"
 #include "support/TestWorld.h"
 
@@ -216,6 +217,30 @@ TEST_F(ShippedModels, HoldTheClipsTheGamePlaysAndTheBonesTheTemplatesName) {
     scan(root.value("components", nlohmann::json::array()));
   }
   EXPECT_GT(checked, 0) << "no template uses a model file";
+}
+
+// Standing in its rest pose, a skinned model draws its mesh as bound: every palette matrix is
+// the identity. That holds only when the joints were found and the inverse bind matrices fit.
+TEST_F(ShippedModels, SkinnedModelsInTheirRestPoseDrawTheMeshAsBound) {
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    SceneObject* o = SceneBuilder(w.runtime, w.content).instantiate(path, {2, 0, 3}, glm::angleAxis(0.7f, glm::vec3(0, 1, 0)));
+    std::vector<SceneObject*> stack{o};
+    while (!stack.empty()) {
+      SceneObject* part = stack.back();
+      stack.pop_back();
+      for (SceneObject* c : part->children()) stack.push_back(c);
+      const auto* mesh = part->get<ModelMesh>();
+      if (!mesh || mesh->renderSkin().empty()) continue;
+      EXPECT_EQ(mesh->boundJointCount(), mesh->renderSkin().size());
+      float worst = 0.f;
+      for (const glm::mat4& m : mesh->renderSkin()) {
+        for (int c = 0; c < 4; ++c) worst = std::max(worst, glm::length(m[c] - glm::mat4(1.f)[c]));
+      }
+      EXPECT_LT(worst, 1e-3f) << part->path();
+    }
+    w.runtime.destroyNow(o);
+  }
 }
 
 }  // namespace
