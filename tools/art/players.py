@@ -80,13 +80,15 @@ def lion():
     blobs.append(cr.ellipsoid("Neck", (0, 0.52, 0.97), (0.26, 0.2, 0.3), "mane"))
     blobs.append(cr.ellipsoid("Chest", (0, 0.5, 0.8), (0.2, 0.16, 0.2), "mane2"))
     blobs.append(cr.ellipsoid("Neck", (0, 0.52, 1.1), (0.22, 0.2, 0.2), "mane2", weight=0.5))
-    for i in range(18):
-        a = 2 * math.pi * (i + 0.5) / 18
-        x, z = 0.27 * math.sin(a), 0.28 * math.cos(a)
-        r = 0.1 if z > -0.1 else 0.085
-        blobs.append(cr.ball("Head" if z > -0.12 else "Neck",
-                             (x, 0.65 - 0.05 * abs(math.sin(a)), 1.05 + z), r,
-                             "mane2" if i % 2 else "mane", weight=0.5))
+    for ring, (y, rad, size) in enumerate(((0.65, 0.29, 0.105), (0.55, 0.26, 0.1))):
+        count = 18 - 4 * ring
+        for i in range(count):
+            a = 2 * math.pi * (i + 0.5 * (ring + 1)) / count
+            x, z = rad * math.sin(a), (rad + 0.01) * math.cos(a)
+            r = size if z > -0.1 else size * 0.85
+            blobs.append(cr.ball("Head" if z > -0.12 and ring == 0 else "Neck",
+                                 (x, y - 0.05 * abs(math.sin(a)), 1.05 + z), r,
+                                 "mane2" if (i + ring) % 2 else "mane", weight=0.5))
     g = motion.Gait(tail=3, lie_height=m["body_w"], stride_bob=1.0)
     return cr.CreatureSpec(
         "lion", tool_grip(quad.skeleton(m), m), blobs, quad.eye_parts(m, "eye", "shine"),

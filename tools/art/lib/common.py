@@ -297,19 +297,56 @@ def _accessor_view(doc, binary, index):
     return start, data.reshape(acc["count"], width).copy()
 
 
+def _smooth_normals(positions, tris, old_normals, same=0.9995):
+    """Corner-angle weighted vertex normals, summed in float64 over the triangles that share
+    the vertex's position and its normal as exported (so flat and creased faces stay as the
+    exporter split them, while copies made only for UV seams agree). Deterministic."""
+    p = positions.astype(np.float64)
+    old = old_normals.astype(np.float64)
+    corners = tris.reshape(-1)
+    fn = np.cross(p[tris[:, 1]] - p[tris[:, 0]], p[tris[:, 2]] - p[tris[:, 0]])
+    fn /= np.maximum(np.linalg.norm(fn, axis=1, keepdims=True), 1e-20)
+    angle = np.zeros(len(corners))
+    for k in range(3):
+        a = p[tris[:, (k + 1) % 3]] - p[tris[:, k]]
+        b = p[tris[:, (k + 2) % 3]] - p[tris[:, k]]
+        cos = np.sum(a * b, axis=1) / np.maximum(
+            np.linalg.norm(a, axis=1) * np.linalg.norm(b, axis=1), 1e-20)
+        angle[k::3] = np.arccos(np.clip(cos, -1.0, 1.0))
+    contrib = np.repeat(fn, 3, axis=0) * angle[:, None]
+    _, group = np.unique(np.round(p, 6), axis=0, return_inverse=True)
+    group = group.reshape(-1)
+    corner_group = group[corners]
+    order = np.argsort(corner_group, kind="stable")
+    bounds = np.searchsorted(corner_group[order], np.arange(group.max() + 2))
+    out = old.copy()
+    for v in range(len(p)):
+        cs = order[bounds[group[v]]:bounds[group[v] + 1]]
+        mask = old[corners[cs]] @ old[v] > same
+        n = contrib[cs[mask]].sum(axis=0)
+        length = np.linalg.norm(n)
+        if length > 1e-12:
+            out[v] = n / length
+    # summation order still leaves ~1e-17 residues (on axis-aligned normals): round them away
+    return (np.round(out, 7) + 0.0).astype(np.float32)  # + 0.0 also turns -0.0 into 0.0
+
+
 def _canonical_vertex_order(doc, binary):
     """Blender sums vertex normals on several threads, so their last bits vary from run to
-    run and the exporter's vertex order with them. Rounding normals to 2^-14 and sorting
-    vertices and triangles makes the same model give the same bytes every time."""
+    run and the exporter's vertex order with them. Normals are recomputed in double
+    precision, then vertices and triangles sorted, so the same model gives the same bytes
+    every time."""
     for mesh in doc.get("meshes", []):
         for prim in mesh["primitives"]:
             if "indices" not in prim or prim.get("mode", 4) != 4:
                 continue
             attrs = sorted(prim["attributes"].items())
             arrays = {name: _accessor_view(doc, binary, acc) for name, acc in attrs}
+            istart, idx = _accessor_view(doc, binary, prim["indices"])
             if "NORMAL" in arrays:
                 start, n = arrays["NORMAL"]
-                arrays["NORMAL"] = (start, np.round(n * 16384.0) / 16384.0)
+                arrays["NORMAL"] = (start, _smooth_normals(arrays["POSITION"][1],
+                                                           idx.reshape(-1, 3), n))
             keys = [arrays["POSITION"][1]] + [arrays[k][1] for k, _ in attrs if k != "POSITION"]
             columns = np.concatenate([k.astype(np.float64) for k in keys], axis=1)
             order = np.lexsort(columns.T[::-1])
@@ -318,7 +355,6 @@ def _canonical_vertex_order(doc, binary):
             for name, (start, data) in arrays.items():
                 out = data[order]
                 binary[start:start + out.nbytes] = out.tobytes()
-            istart, idx = _accessor_view(doc, binary, prim["indices"])
             tris = new_index[idx.reshape(-1, 3)]
             # rotate each triangle to start at its smallest index (winding kept), then sort
             first = np.argmin(tris, axis=1)

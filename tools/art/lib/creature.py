@@ -393,14 +393,16 @@ def build(spec, out_path):
     total_body = sum(common.triangle_count(m) for m, _ in pieces)
     for mesh, blobs in pieces:
         share = common.triangle_count(mesh) / max(total_body, 1)
+        # colour regions are painted on the dense mesh: the collapse keeps UV seams, so the
+        # boundaries stay as fine as the dense mesh drew them
+        paint_body(mesh, spec, blobs, atlas)
         common.decimate_to(mesh, int(body_budget * share))
         weight_from_blobs(mesh, blobs, bone_names)
-        paint_body(mesh, spec, blobs, atlas)
     for part in parts:
         paint_part(part, atlas)
     skin = common.join([m for m, _ in pieces] + [p.obj for p in parts], spec.name.capitalize())
     common.triangulate(skin)
-    common.shade_smooth(skin)
+    common.shade_smooth(skin, auto_angle=60.0)  # crisp tips on ears, horns and teeth
     tris = common.triangle_count(skin)
     if not spec.budget[0] <= tris <= spec.budget[1]:
         raise RuntimeError(f"{spec.name}: {tris} triangles, outside budget {spec.budget}")

@@ -2,7 +2,7 @@
 seen), poses it at chosen clip times and renders a strip of views into one PNG.
 
 blender -b --factory-startup --python tools/art/lib/creature_preview.py -- model.glb out.png \
-    Idle:0 Walk_Forward:0.25 [...]   (clip:time, optional :side / :front / :top view suffix)
+    Idle:0 Walk_Forward:0.25 [...]   (clip:time, optional :side / :front / :back / :top / :face view suffix)
 """
 import math
 import os
@@ -85,7 +85,11 @@ def main():
         dirs = {"three": Vector((1.1, 1.3, 0.55)), "side": Vector((1, 0, 0.15)),
                 "front": Vector((0, 1, 0.2)), "back": Vector((-0.6, -1, 0.5)),
                 "top": Vector((0.2, 0.1, 1))}
-        aim(cam, centre, dirs[view], span * 1.25)
+        if view == "face":
+            head = arm.matrix_world @ arm.pose.bones["Head"].head
+            aim(cam, head, Vector((0.7, 1.2, 0.35)), span * 0.45)
+        else:
+            aim(cam, centre, dirs[view], span * 1.25)
         path = os.path.join(os.path.dirname(out) or ".", f".preview_{i}.png")
         scene.render.filepath = path
         bpy.ops.render.render(write_still=True)

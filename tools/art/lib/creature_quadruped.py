@@ -115,7 +115,7 @@ def eye_parts(m, eye_swatch, shine_swatch, extra=None):
                 d = n.dot(out)
                 return 0.5 + 0.5 * max(-1.0, min(1.0, (d - 0.6) / 0.3))
             parts.append(Part("Head", uv_sphere(co, r, 10, 6), eye_swatch, shade=iris))
-            hl = co + normal * 0.62 * r + Vector((0.2 * r * s, 0.1 * r, 0.4 * r))
+            hl = co + normal * 0.7 * r + Vector((0.0, 0.25 * r, 0.35 * r))
             parts.append(Part("Head", uv_sphere(hl, r * 0.28, 6, 4), shine_swatch,
                               shade=lambda c, n: 0.9))
         if extra:
@@ -139,5 +139,6 @@ def pointed_ear(base, tip, width, depth):
     rot = Vector((0, 0, 1)).rotation_difference((tip - base).normalized())
     bmesh.ops.rotate(bm, cent=Vector(), matrix=rot.to_matrix(), verts=bm.verts)
     bmesh.ops.translate(bm, vec=base, verts=bm.verts)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
     obj = _object_from_bmesh(bm, "Ear")
     return obj
