@@ -523,7 +523,8 @@ TextureHandle Renderer::uploadTexture(int width, int height, const uint8_t* rgba
 }
 
 TextureHandle Renderer::uploadImage(const ImageData& image, ImageEncoding encoding) {
-  if (!image.valid()) return {};
+  // Beyond the driver's limit the texture would sample black; untextured is the better fallback.
+  if (!image.valid() || image.width > impl_->maxTextureSize || image.height > impl_->maxTextureSize) return {};
   TextureOptions options;  // mipmapped, repeating, smooth
   return impl_->textures.create(image.width, image.height, image.rgba.data(), options,
                                 encoding == ImageEncoding::Srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8);

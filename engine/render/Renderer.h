@@ -38,7 +38,8 @@ class Renderer {
   // `rgba`: width * height * 4 bytes, top row first.
   TextureHandle uploadTexture(int width, int height, const uint8_t* rgba, const TextureOptions& options = {});
   bool updateTexture(TextureHandle texture, int width, int height, const uint8_t* rgba);
-  // A model's picture, mipmapped and repeating; an invalid picture gives the "none" handle.
+  // A model's picture, mipmapped and repeating; an invalid picture, or one larger than the
+  // driver takes, gives the "none" handle.
   TextureHandle uploadImage(const ImageData& image, ImageEncoding encoding);
   void releaseTexture(TextureHandle texture);
 

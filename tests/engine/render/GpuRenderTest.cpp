@@ -501,6 +501,10 @@ TEST_F(GpuRenderTest, TexturedQuadsSampleTheirPictureAsLinearColourWithMipmaps) 
   TextureHandle cellsTexture = r().uploadImage(cells, ImageEncoding::Srgb);
   TextureHandle fineTexture = r().uploadImage(fine, ImageEncoding::Srgb);
   EXPECT_FALSE(r().uploadImage(ImageData{2, 2, {1, 2, 3}}, ImageEncoding::Srgb)) << "too few bytes";
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  ImageData tooWide{largest + 1, 1, std::vector<uint8_t>(size_t(largest + 1) * 4, 255)};
+  EXPECT_FALSE(r().uploadImage(tooWide, ImageEncoding::Srgb)) << "wider than the driver takes";
   ASSERT_TRUE(quad && cellsTexture && fineTexture);
 
   CameraView cam = camera({0, 0, 6}, {0, 0, 0});
