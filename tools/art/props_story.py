@@ -211,7 +211,7 @@ def build_boat():
         for r in range(rows):
             for c in range(cols):
                 quad = (vs[r][c], vs[r][c + 1], vs[r + 1][c + 1], vs[r + 1][c])
-                bm.faces.new(quad if side > 0 else tuple(reversed(quad)))
+                bm.faces.new(tuple(reversed(quad)) if side > 0 else quad)  # each sheet faces out
     bm.normal_update()
     parts.append(Part(bm, "sail", uv='yz', shade=lambda co, n: 0.86 + 0.14 * abs(n.x)))
     prop.node("Boat", parts, smooth_angle=40)

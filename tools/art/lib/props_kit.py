@@ -289,7 +289,9 @@ class PaintedAtlas:
         img.pixels.foreach_set(self.pixels.ravel())
         img.file_format = 'PNG'
         img.pack()
-        return common.make_material(self.key, img, roughness=0.8)
+        mat = common.make_material(self.key, img, roughness=0.8)
+        mat.use_backface_culling = True  # every prop is closed: the file says single-sided
+        return mat
 
 
 # ----------------------------------------------------------------------------------------------
