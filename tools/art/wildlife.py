@@ -111,7 +111,7 @@ def deer():
     parts = quad.eye_parts(m, "eye", "shine", combine(
         leaf_ears(m, 0.05, 0.018, "ear"), dapples,
         branches(antler_pts, antler_edges, antler_r, "Head", "antler")))
-    g = motion.Gait(tail=2, lie_height=m["body_w"], neck_graze=-78.0)
+    g = motion.Gait(tail=2, lie_height=m["body_w"], neck_graze=-78.0, swing=0.75)
     return cr.CreatureSpec("deer", quad.skeleton(m), blobs, parts, palette,
                            motion.wildlife_clips(g), BUDGET, resolution=0.016,
                            region=coat_region("belly"))

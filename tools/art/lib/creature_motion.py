@@ -85,10 +85,11 @@ def trot(g, period=0.6):
 
 def gallop(g, period=0.6):
     def pose(t):
-        p = stride(t, period, g, (0.0, 0.12, 0.5, 0.6), 42.0, 65.0, 0.0, spine=9.0,
+        p = stride(t, period, g, (0.0, 0.12, 0.5, 0.6), 40.0, 52.0, 0.0, spine=9.0 * g.swing,
                    head=5.0, tail=6.0)
-        add_root(p, z=0.07 * g.stride_bob * max(0.0, wave(t, period, 0.1)))
-        add(p, "Body", pitch=4.0 * wave(t, period, 0.35))
+        # airborne while the legs gather under the body (about 0.7 of the cycle)
+        add_root(p, z=0.025 + 0.07 * g.stride_bob * max(0.0, wave(t, period, 0.53)))
+        add(p, "Body", pitch=4.0 * g.swing * wave(t, period, 0.35))
         return p
     return pose
 
