@@ -94,9 +94,9 @@ def blobs():
                          (0.06, 0.08, 0.025), "hide"))
     # the lower jaw is its own surface so the mouth can open
     out += [
-        e("Jaw", (0, 0.96, z - 0.04), (0.17, 0.18, 0.055), "jaw", group="jaw"),
-        e("Jaw", (0, 1.24, z - 0.05), (0.14, 0.3, 0.04), "jaw", group="jaw"),
-        e("Jaw", (0, 1.55, z - 0.055), (0.09, 0.12, 0.035), "jaw", group="jaw"),
+        e("Jaw", (0, 0.96, z - 0.045), (0.15, 0.18, 0.05), "jaw", group="jaw"),
+        e("Jaw", (0, 1.24, z - 0.05), (0.12, 0.3, 0.038), "jaw", group="jaw"),
+        e("Jaw", (0, 1.55, z - 0.055), (0.08, 0.12, 0.033), "jaw", group="jaw"),
     ]
     return out
 
@@ -106,7 +106,7 @@ def teeth(body):
     from creature import _object_from_bmesh
     parts = []
     for bone, z, down, half in (("Head", BODY_Z - 0.005, True, lambda y: 0.135 - 0.055 * (y - 1.0)),
-                                ("Jaw", BODY_Z - 0.03, False, lambda y: 0.12 - 0.05 * (y - 1.0))):
+                                ("Jaw", BODY_Z - 0.03, False, lambda y: 0.1 - 0.045 * (y - 1.0))):
         bm = bmesh.new()
         for i in range(9):
             y = 1.0 + i * 0.075
@@ -136,7 +136,7 @@ def teeth(body):
 def region(centre, normal, swatch, bone):
     if swatch == "hide" and normal.z < -0.3:
         return "belly"
-    if swatch == "jaw" and normal.z > 0.3:
+    if swatch == "jaw" and normal.z > 0.55:
         return "mouth"
     return swatch
 
