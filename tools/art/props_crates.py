@@ -44,7 +44,7 @@ def board(length, width, thick, tile="plank", tint=1.0, bevel=0.012, jagged=0.0,
     def tile_of(centre, normal):  # fresh splintered wood where the board snapped
         return "split" if jagged and normal.z > 0.5 and centre.z > 0 else None
     return Part(bm, tile, uv='box', tint=(tint, tint, tint), tile_of=tile_of,
-                shade=lambda co, n: 0.82 + 0.18 * max(n.z, 0.0) + 0.1 * min(co.z, 0.9))
+                shade=lambda co, n: 0.8 + 0.12 * max(n.z, 0.0) + 0.08 * min(co.z / 0.9, 1.0))
 
 
 def crate_parts():

@@ -34,14 +34,14 @@ def atlas():
 
 def shiny(co, n):
     """Round fruit: darker underneath, a bright cap where the light falls."""
-    return 0.7 + 0.3 * max(n.z, 0.0) + 0.25 * max(n.z, 0.0) ** 8
+    return 0.62 + 0.26 * max(n.z, 0.0) + 0.12 * max(n.z, 0.0) ** 8
 
 
 def build_medicine():
     prop = Prop("medicine", atlas())
     w, d, h = 0.5, 0.3, 0.36  # template size: x, z (depth), y (height)
     parts = [Part(box((w, d, h), bevel=0.05, segments=3), "kit",
-                  shade=lambda co, n: 0.86 + 0.14 * max(n.z, 0.0) + 0.08 * co.z / 0.18)]
+                  shade=lambda co, n: 0.8 + 0.12 * max(n.z, 0.0) + 0.08 * co.z / 0.18)]
     # A red cross on the front and the back, standing a little proud of the faces.
     for y in (d / 2, -d / 2):
         parts.append(Part(box((0.26, 0.03, 0.08), bevel=0.01), "red").place((0, y, 0)))
@@ -95,7 +95,7 @@ def build_landmine():
     ring = [(0, 0.125), (0.18, 0.125), (0.22, 0.115), (0.23, 0.095), (0, 0.095)]
     parts.append(Part(lathe(ring, 16), "olive_dark", uv='xy'))
     trigger = Part(blob(0.08, 2, 0.0, 1, seed=0, squash=(1, 1, 0.8)), "trigger", uv='box',
-                   shade=lambda co, n: 0.85 + 0.3 * max(n.z, 0.0) ** 6)
+                   shade=lambda co, n: 0.75 + 0.25 * max(n.z, 0.0) ** 6)
     parts.append(trigger.place((0, 0, 0.13)))
     for i in range(8):  # bolts round the rim
         a = 2 * math.pi * (i + 0.5) / 8

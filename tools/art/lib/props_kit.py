@@ -390,7 +390,7 @@ class Part:
         for face in bm.faces:
             for loop in face.loops:
                 k = self.shade(loop.vert.co, loop.vert.normal) if self.shade else 1.0
-                loop[col] = (base[0] * k, base[1] * k, base[2] * k, 1.0)
+                loop[col] = tuple(min(c * k, 1.0) for c in base) + (1.0,)
 
 
 def height_shade(z0, z1, low=0.6, high=1.0):
@@ -402,9 +402,10 @@ def height_shade(z0, z1, low=0.6, high=1.0):
 
 
 def top_shade(z0, z1, low=0.62, high=1.0, top=1.18):
-    """Height darkening plus a light cap where the surface faces up."""
+    """Height darkening plus a light cap where the surface faces up (top: how much lighter
+    than the sides; the result stays within 0..1 as vertex colours must)."""
     h = height_shade(z0, z1, low, high)
-    return lambda co, n: h(co, n) * (1.0 + (top - 1.0) * max(n.z, 0.0) ** 2)
+    return lambda co, n: h(co, n) * (1.0 + (top - 1.0) * max(n.z, 0.0) ** 2) / max(top, 1.0)
 
 
 # ---- geometry makers (all return a fresh bmesh) ------------------------------------------------
