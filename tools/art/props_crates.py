@@ -8,8 +8,7 @@ import math
 import os
 import sys
 
-import bmesh
-from mathutils import Euler, Matrix, Vector
+from mathutils import Matrix
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from lib.props_kit import G, PaintedAtlas, Part, Prop, box, run  # noqa: E402

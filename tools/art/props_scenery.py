@@ -12,7 +12,7 @@ import bmesh
 from mathutils import Vector, noise
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from lib.props_kit import (G, PaintedAtlas, Part, Prop, blob, displace, fit, lathe,  # noqa: E402
+from lib.props_kit import (PaintedAtlas, Part, Prop, displace, fit, lathe,  # noqa: E402
                            metaball_mesh, run, top_shade, with_modifiers)
 
 TILES = [

@@ -14,7 +14,7 @@ import bmesh
 from mathutils import Vector
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from lib.props_kit import (G, PaintedAtlas, Part, Prop, arc, blob, box, height_shade,  # noqa: E402
+from lib.props_kit import (G, PaintedAtlas, Part, Prop, blob, box, height_shade,  # noqa: E402
                            lathe, run, top_shade, tube)
 
 TILES = [

@@ -7,7 +7,6 @@ import os
 import sys
 
 import bmesh
-from mathutils import Vector
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from lib.props_kit import (PaintedAtlas, Part, Prop, box, height_shade, lathe,  # noqa: E402

@@ -159,7 +159,7 @@ class Painters:
             y0, y1 = edges[i], edges[i + 1]
             shade = 0.85 + 0.3 * gen.random()
             grain = Painters.wood(y1 - y0, w, gen, light, dark, stripes=3)
-            out[y0:y1] = np.clip(grain.transpose(0, 1, 2) * shade, 0, 1)
+            out[y0:y1] = np.clip(grain * shade, 0, 1)
             out[y0:min(y0 + max(1, h // 64), y1)] = _rgb(gap)
         return out
 
@@ -642,16 +642,6 @@ def arc(centre, radius, a0, a1, steps, plane='xz'):
         d = {'xz': Vector((math.cos(a), 0, math.sin(a))), 'yz': Vector((0, math.cos(a), math.sin(a))),
              'xy': Vector((math.cos(a), math.sin(a), 0))}[plane]
         out.append(c + d * radius)
-    return out
-
-
-def merge_bmeshes(bms):
-    out = bmesh.new()
-    for b in bms:
-        me = bpy.data.meshes.new("PropTmp")
-        b.to_mesh(me)
-        out.from_mesh(me)
-        bpy.data.meshes.remove(me)
     return out
 
 
