@@ -30,9 +30,9 @@ enum class KeyBlend : uint8_t {
 // pose. Keys are in strictly increasing time order.
 struct AnimationTrack {
   std::string part;  // path of the part below the model root, e.g. "Body/LegFL"
-  std::vector<AnimationKey<glm::vec3>> positions;
-  std::vector<AnimationKey<glm::quat>> rotations;
-  std::vector<AnimationKey<glm::vec3>> scales;
+  std::vector<AnimationKey<glm::vec3>> positions{};
+  std::vector<AnimationKey<glm::quat>> rotations{};
+  std::vector<AnimationKey<glm::vec3>> scales{};
   KeyBlend positionBlend = KeyBlend::Linear;
   KeyBlend rotationBlend = KeyBlend::Linear;
   KeyBlend scaleBlend = KeyBlend::Linear;

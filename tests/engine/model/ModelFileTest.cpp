@@ -54,9 +54,13 @@ TEST_F(ModelFileTest, ReadsTheNodeTreeMeshSkinMaterialAndClips) {
   for (size_t i = 0; i < m.vertexCount(); ++i) {
     const float y = m.positions[i].y;
     const glm::vec4 w = m.weights[i];
-    if (y == 0.f) EXPECT_EQ(w, glm::vec4(1, 0, 0, 0)) << i;
-    if (y == 2.f) EXPECT_EQ(m.joints[i].x, 1) << i;
-    if (y == 1.f) EXPECT_FLOAT_EQ(w.x, 0.5f) << i;
+    if (y == 0.f) {
+      EXPECT_EQ(w, glm::vec4(1, 0, 0, 0)) << i;
+    } else if (y == 2.f) {
+      EXPECT_EQ(m.joints[i].x, 1) << i;
+    } else {
+      EXPECT_FLOAT_EQ(w.x, 0.5f) << i;
+    }
     EXPECT_NEAR(m.uvs[i].y, 1.f - y / 2.f, 1e-6f) << i;
     EXPECT_EQ(m.normals[i], glm::vec3(0, 0, 1)) << i;
   }
@@ -141,8 +145,6 @@ struct BadFile {
   std::function<std::string(GltfBuilder&)> make;  // the file's bytes
   const char* error;                              // part of its one line
 };
-
-std::string asGlb(GltfBuilder& g) { return g.glb(); }
 
 TEST_F(ModelFileTest, MalformedFilesGiveOneLineNamingTheFileAndTheProblem) {
   auto edit = [](std::function<void(nlohmann::json&)> change) {

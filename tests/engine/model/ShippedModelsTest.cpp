@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -47,18 +47,23 @@ std::set<std::string> asSet(const nlohmann::json& names) {
   return out;
 }
 
-// The clip names given to calls matching `call` in a source file of the game: the quoted names
-// in the statement ("Run", or both of `sword ? "RunSword" : "Run"`), less prefixes that the code
-// completes ("idle" + number).
+// The clip names given to `call` ("crossFade(", "a.crossFade(") in a source file of the game:
+// the quoted names in the statement ("Run", or both of `sword ? "RunSword" : "Run"`), less
+// prefixes the code completes ("idle" + number).
 std::set<std::string> namesInCode(const std::string& file, const std::string& call) {
   const std::string text = slurp(kGame / file);
+  auto identifier = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   std::set<std::string> out;
-  const std::regex statement(call + R"re(\(([^;]*);)re");
-  const std::regex name(R"re("(\w+)"(?!\s*\+))re");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), statement); it != std::sregex_iterator(); ++it) {
-    const std::string args = (*it)[1].str();
-    for (auto n = std::sregex_iterator(args.begin(), args.end(), name); n != std::sregex_iterator(); ++n) {
-      out.insert((*n)[1].str());
+  for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+    if (at > 0 && identifier(text[at - 1])) continue;  // "xcrossFade(" is another call
+    const size_t end = text.find(';', at);
+    for (size_t q = text.find('"', at); q < end; q = text.find('"', q + 1)) {
+      const size_t close = text.find('"', q + 1);
+      if (close >= end) break;
+      const std::string name = text.substr(q + 1, close - q - 1);
+      const size_t next = text.find_first_not_of(' ', close + 1);
+      if (!name.empty() && std::all_of(name.begin(), name.end(), identifier) && text[next] != '+') out.insert(name);
+      q = close;
     }
   }
   return out;
@@ -130,9 +135,9 @@ TEST_F(ShippedModels, EachLoadsAndMatchesTheManifest) {
 
 TEST_F(ShippedModels, HoldTheClipsTheGamePlaysAndTheBonesTheTemplatesName) {
   // What the game asks a character's or an animal's Animator for, read from its code.
-  std::set<std::string> playerClips = namesInCode("world/PlayerMovementControl.cpp", R"re(\bcrossFade)re");
-  for (const auto& n : namesInCode("level/GameUIControl.cpp", R"re(\ba\.crossFade)re")) playerClips.insert(n);
-  std::set<std::string> animalClips = namesInCode("world/AnimalsAI.cpp", R"re(\bcrossFade)re");
+  std::set<std::string> playerClips = namesInCode("world/PlayerMovementControl.cpp", "crossFade(");
+  for (const auto& n : namesInCode("level/GameUIControl.cpp", "a.crossFade(")) playerClips.insert(n);
+  std::set<std::string> animalClips = namesInCode("world/AnimalsAI.cpp", "crossFade(");
   // Resting animals play "idle1" or "idle2", the number drawn at random.
   if (slurp(kGame / "world/AnimalsAI.cpp").find("\"idle\" + std::to_string(") != std::string::npos) {
     animalClips.insert({"idle1", "idle2"});
@@ -147,9 +152,11 @@ TEST_F(ShippedModels, HoldTheClipsTheGamePlaysAndTheBonesTheTemplatesName) {
     const std::string templatePath = fs::relative(e.path(), kContent).generic_string();
     SCOPED_TRACE(templatePath);
     const nlohmann::json root = nlohmann::json::parse(slurp(e.path())).at("objects").at(0);
+    const nlohmann::json none = nlohmann::json::array();
+    const nlohmann::json& components = root.contains("components") ? root.at("components") : none;
     const nlohmann::json* animator = nullptr;
     std::set<std::string> types;
-    for (const auto& c : root.value("components", nlohmann::json::array())) {
+    for (const auto& c : components) {
       types.insert(c.at("type").get<std::string>());
       if (c.at("type") == "Animator") animator = &c;
     }
@@ -157,7 +164,7 @@ TEST_F(ShippedModels, HoldTheClipsTheGamePlaysAndTheBonesTheTemplatesName) {
     // description of the same model (a template not switched over yet).
     std::string model;
     bool switched = false;
-    for (const auto& child : root.value("children", nlohmann::json::array())) {
+    for (const auto& child : root.contains("children") ? root.at("children") : none) {
       const std::string t = child.value("template", "");
       if (t.ends_with(".glb")) {
         model = t;
@@ -214,7 +221,7 @@ TEST_F(ShippedModels, HoldTheClipsTheGamePlaysAndTheBonesTheTemplatesName) {
         for (const auto& v : j) scan(v);
       }
     };
-    scan(root.value("components", nlohmann::json::array()));
+    scan(components);
   }
   EXPECT_GT(checked, 0) << "no template uses a model file";
 }
