@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/CollisionVolume.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderableMesh.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/MinimapMarker.h"
 #include "engine/ui/Text.h"
@@ -27,7 +27,7 @@ void hideMeshes(SceneObject& root) {
     SceneObject* o = stack.back();
     stack.pop_back();
     for (const auto& c : o->components()) {
-      if (auto* mesh = dynamic_cast<MeshRenderer*>(c.get())) mesh->setEnabled(false);
+      if (dynamic_cast<RenderableMesh*>(c.get())) c->setEnabled(false);
     }
     for (SceneObject* child : o->children()) stack.push_back(child);
   }

@@ -80,9 +80,16 @@ def shot_scene(shot, parts, heights):
             x = eye[0] + forward[0] * fig["ahead"] + right[0] * fig.get("side", 0)
             z = eye[2] + forward[1] * fig["ahead"] + right[1] * fig.get("side", 0)
         heading = fig["heading"] if "heading" in fig else view_heading + fig.get("turn", 0)
-        objects.append({"template": fig["model"], "name": "Figure%d" % (i + 1),
-                        "position": [round(x, 3), round(heights.at(x, z) - fig.get("sink", 0.03), 3), round(z, 3)],
-                        "rotation": [0, round(heading, 3), 0], "scale": fig.get("scale", 1.0)})
+        figure = {"name": "Figure%d" % (i + 1),
+                  "position": [round(x, 3), round(heights.at(x, z) - fig.get("sink", 0.03), 3), round(z, 3)],
+                  "rotation": [0, round(heading, 3), 0], "scale": fig.get("scale", 1.0)}
+        if "clip" in fig:
+            # A model file, held in the pose of its clip's first frames.
+            figure["components"] = [{"type": "Animator", "clips": fig["model"], "defaultClip": fig["clip"]}]
+            figure["children"] = [{"template": fig["model"]}]
+        else:
+            figure["template"] = fig["model"]
+        objects.append(figure)
     objects.append({"name": "Main Camera", "position": eye, "rotation": look_angles(eye, target),
                     "components": [{"type": "Camera", "fieldOfView": cam.get("fieldOfView", 55), "near": 0.2, "far": 300}]})
     return {"objects": objects}

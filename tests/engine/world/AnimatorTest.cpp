@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "WorldTestSupport.h"
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/anim/Animator.h"
 
 namespace wt {
@@ -119,32 +121,29 @@ TEST_F(AnimatorOnModel, SwitchedOffItStopsAndSwitchedOnItReplaysTheDefault) {
   EXPECT_NEAR(arm->localPosition().x, 0.f, 1e-5f);
 }
 
-// The shipped model: every track of its clips finds its part, and the gaits move the legs.
-TEST(LionModel, ClipsBindToEveryPartAndMoveTheLegs) {
+// The shipped lion: every track of its clips finds its bone, and the gallop swings the legs.
+TEST(LionModel, ClipsBindToEveryBoneAndMoveTheLegs) {
   test::TestWorld w;
-  w.loadText(R"({"objects": [{"template": "models/lion/lion.json", "name": "Lion"}]})");
+  w.loadText(R"({"objects": [{"name": "Lion", "components": [
+      {"type": "Animator", "clips": "models/players/lion.glb", "defaultClip": "Idle"}],
+      "children": [{"template": "models/players/lion.glb"}]}]})");
   SceneObject* lion = w.find("Lion");
   ASSERT_TRUE(lion);
   auto* anim = lion->get<Animator>();
   ASSERT_TRUE(anim);
   for (const auto& line : w.logLines) EXPECT_EQ(line.find("has no part"), std::string::npos) << line;
-  for (const char* clip : {"Idle", "Walk_Forward", "Run"}) EXPECT_TRUE(anim->hasClip(clip)) << clip;
+  for (const char* clip : {"Idle", "Walk_Forward", "Run", "Hit", "Swim"}) EXPECT_TRUE(anim->hasClip(clip)) << clip;
   EXPECT_EQ(anim->currentClip(), "Idle");
-  ASSERT_TRUE(lion->findChild("Body/Head/Hand"));
-  ASSERT_TRUE(lion->findChild("CameraAnchor"));
-  SceneObject* leg = lion->findChild("Body/LegFL");
+  SceneObject* leg = lion->findChild("Model/Root/Body/Chest/LegFL");
   ASSERT_TRUE(leg);
-  float lowest = 0.f, highest = 0.f;
+  const glm::quat rest = leg->localRotation();
+  float widest = 0.f;
   for (int i = 0; i < 60; ++i) {
     anim->crossFade("Run", 0.2f);
     w.frames(1);
-    const float pitch = leg->localEulerAngles().x;
-    const float signedPitch = pitch > 180.f ? pitch - 360.f : pitch;
-    lowest = std::min(lowest, signedPitch);
-    highest = std::max(highest, signedPitch);
+    widest = std::max(widest, glm::degrees(glm::angle(leg->localRotation() * glm::inverse(rest))));
   }
-  EXPECT_LT(lowest, -30.f);
-  EXPECT_GT(highest, 30.f);
+  EXPECT_GT(widest, 25.f);
 }
 
 // The viewer scene the model is looked at in: it loads headless, builds its navigation surface and

@@ -5,7 +5,7 @@
 #include "MiniLevel.h"
 #include "engine/physics/ShapeVolumes.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/model/ModelMesh.h"
 #include "engine/ui/Text.h"
 #include "game/world/Destructible.h"
 
@@ -25,6 +25,15 @@ struct Strike {
 };
 
 void PrintTo(const Strike& s, std::ostream* os) { *os << s.kind << " struck after " << s.tool << " tool change(s)"; }
+
+// The obstacle's visible model (the broken version, once spawned, hangs after it).
+const ModelMesh* firstModelMesh(const SceneObject& o) {
+  if (const auto* mesh = o.get<ModelMesh>()) return mesh;
+  for (const SceneObject* child : o.children()) {
+    if (const ModelMesh* mesh = firstModelMesh(*child)) return mesh;
+  }
+  return nullptr;
+}
 
 class Obstacle : public test::MiniLevel, public ::testing::WithParamInterface<Strike> {};
 
@@ -55,7 +64,9 @@ TEST_P(Obstacle, TheRightToolBreaksItTheWrongOneSaysWhich) {
     EXPECT_FALSE(popup->activeSelf());
   }
 
-  const bool meshShown = target->child(0)->get<MeshRenderer>()->enabled();
+  const ModelMesh* mesh = firstModelMesh(*target);
+  ASSERT_TRUE(mesh);
+  const bool meshShown = mesh->enabled();
   EXPECT_EQ(meshShown, !s.breaks);
   EXPECT_EQ(target->get<BoxVolume>()->enabled(), !s.breaks);
   if (s.breaks) {
