@@ -113,6 +113,7 @@ int Host::run(std::ostream& err) {
   context.scenes = scenes.get();
   context.trace = &trace;
   context.script = script.get();
+  context.commands = script.get();
   context.input = &input;
   context.quality = quality.get();
   context.prefs = &prefs;
@@ -127,6 +128,7 @@ int Host::run(std::ostream& err) {
     }
   } exitHooks{runtime, context};
   runtime.provide<Trace>(&trace);
+  runtime.provide<TraceSink>(&trace);
 
   if (platform_) {
     std::string why;

@@ -36,12 +36,6 @@ bool parseNumber(const std::string& s, float& out) {
 
 }  // namespace
 
-float ScriptCommand::number(size_t i) const {
-  float v = 0;
-  parseNumber(args.at(i), v);
-  return v;
-}
-
 ScriptParseResult parseScript(const std::string& text) {
   ScriptParseResult result;
   std::istringstream in(text);
