@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test build (AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs every test.
+# Installs what is missing (the test packages too), builds the test build (AddressSanitizer +
+# UndefinedBehaviorSanitizer) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --test
 build=${WT_TEST_BUILD_DIR:-build-test}
 jobs=$(nproc)
 # Line tables only (-g1): sanitizer reports keep file and line, and the build stays quick on

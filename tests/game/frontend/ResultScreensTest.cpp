@@ -73,7 +73,8 @@ TEST_P(ArrivalTest, ResetsTheMusicAndAsksForThePromotionAndAnInterstitial) {
   EXPECT_EQ(fw.ads.interstitials(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothScreens, ArrivalTest, ::testing::Values("Complete", "Failed"));
+INSTANTIATE_TEST_SUITE_P(BothScreens, ArrivalTest, ::testing::Values("Complete", "Failed"),
+                         [](const auto& info) { return std::string(info.param); });
 
 struct ButtonCase {
   const char* screen;
