@@ -12,6 +12,14 @@ bool decodePicture(const uint8_t* data, size_t size, int maxSide, Picture& out, 
     error = "not a picture: no data";
     return false;
   }
+  // Only PNG, the one format the content server sends: the decoders of the other formats in this
+  // stb_image are not safe against hostile data (a JPEG with an oversized Huffman table writes out
+  // of bounds), and a downloaded picture is hostile data.
+  static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) {
+    error = "not a picture: not a PNG file";
+    return false;
+  }
   const int length = static_cast<int>(size);
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
