@@ -16,4 +16,5 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # GPU tests render with Mesa's software rasteriser through EGL; no display is needed.
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export WT_REQUIRE_GPU=1  # setup.sh installs GLES and xvfb-run: a GPU or Xvfb test that would skip fails
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

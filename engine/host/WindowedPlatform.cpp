@@ -96,7 +96,12 @@ void WindowedPlatform::toggleFullscreen() {
   SDL_Window* w = SDL_GetWindowFromID(render_->window().windowId());
   if (!w) return;
   const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!full) SDL_GetWindowSize(w, &windowedWidth_, &windowedHeight_);
   SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Back in a window, the size the window manager reports may lag or never come; set it, so
+  // the drawable size read below is the window's and not the screen's.
+  if (full && windowedWidth_ > 0) SDL_SetWindowSize(w, windowedWidth_, windowedHeight_);
+  render_->updateViewport();
 }
 
 bool WindowedPlatform::pumpEvents() {
@@ -111,6 +116,7 @@ bool WindowedPlatform::pumpEvents() {
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) toggleFullscreen();
     input_->queue(e);
   }
+  // Every frame, so that each size and full-screen change reaches the renderer and the UI.
   render_->updateViewport();
   int w = 0, h = 0;
   SDL_GetWindowSize(SDL_GetWindowFromID(windowId), &w, &h);

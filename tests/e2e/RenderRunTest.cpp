@@ -14,6 +14,7 @@
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/GpuRequirement.h"
 
 namespace wt {
 namespace {
@@ -76,7 +77,7 @@ TEST(RenderRunTest, OffscreenRunWritesTheScriptsScreenshot) {
                              "--width", "640", "--height", "360", "--script", screenshotScript(dir, png),
                              "--trace", trace},
                             120);
-  if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) GTEST_SKIP() << r.err;
+  if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) WT_SKIP_WITHOUT_GPU(r.err);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_TRUE(std::filesystem::exists(png)) << r.err;
   EXPECT_EQ(checkRenderTest(readPng(png), 640, 360), "");
@@ -99,7 +100,7 @@ TEST(RenderRunTest, AScreenshotThatCannotBeWrittenFailsTheScript) {
   auto r = test::runProgram({"--offscreen", "--data-dir", (dir / "data").string(), "--scene", "RenderTest",
                              "--width", "160", "--height", "90", "--script", screenshotScript(dir, png)},
                             120);
-  if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) GTEST_SKIP() << r.err;
+  if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) WT_SKIP_WITHOUT_GPU(r.err);
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("script line 3"), std::string::npos) << r.err;
 }
@@ -127,7 +128,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 TEST(RenderRunTest, WindowUnderAVirtualDisplayShowsTheSceneAndKeepsTheTerminalQuiet) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) WT_SKIP_WITHOUT_GPU("xvfb-run is not installed");
   test::TempDir dir;
   // The system's D-Bus library, which SDL's X11 support starts, keeps a buffer to the end.
   const std::string suppressions = dir.write("lsan.txt", "leak:libdbus-1.so\n").string();
