@@ -1,9 +1,5 @@
 // The picture decoder from arbitrary bytes (a downloaded icon): it decodes within the size bound
-// or refuses with a reason. The decoder library is compiled in here, so that it is instrumented
-// like the rest and its branches guide the fuzzer.
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
+// or refuses with a reason.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -22,6 +22,11 @@ std::string written(const WriteFn& write) {
 
 TEST(PictureTest, OnlyPngWithinTheBoundDecodes) {
   const uint8_t rgb[4 * 4 * 3] = {200, 10, 40};
+  // A short file whose image-data chunk claims 2 GiB: refused before anything is allocated for it.
+  std::string hugeChunk = test::pngBytes(4, 3);
+  const size_t idat = hugeChunk.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  hugeChunk.replace(idat - 4, 4, "\x7f\xff\xff\xff");
   struct Case {
     const char* name;
     std::string bytes;
@@ -31,7 +36,8 @@ TEST(PictureTest, OnlyPngWithinTheBoundDecodes) {
       {"png", test::pngBytes(4, 3), ""},
       {"png on the bound", test::pngBytes(16, 16), ""},
       {"png past the bound", test::pngBytes(17, 2), "larger than 16x16"},
-      {"truncated png", test::pngBytes(4, 3).substr(0, 40), "not a picture"},
+      {"truncated png", test::pngBytes(4, 3).substr(0, 40), "a PNG chunk runs past the end"},
+      {"png chunk longer than the file", hugeChunk, "a PNG chunk runs past the end"},
       // The other formats' decoders are not safe against hostile data.
       {"jpeg", written([&](stbi_write_func* f, void* c) { stbi_write_jpg_to_func(f, c, 4, 4, 3, rgb, 90); }), "not a PNG"},
       {"bmp", written([&](stbi_write_func* f, void* c) { stbi_write_bmp_to_func(f, c, 4, 4, 3, rgb); }), "not a PNG"},
