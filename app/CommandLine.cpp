@@ -33,6 +33,12 @@ Options:
   --fullscreen        start in full screen (F11 toggles)
   --no-ads            show no ads: every banner and interstitial load finds nothing
                       (scripts that click through levels want this)
+  --content-server URL
+                      the http or https folder our other games' promotion comes from
+                      (also $WT_CONTENT_SERVER; default: this build's setting)
+  --probe-address IP  the numeric IPv4 address pinged once at start to tell whether the
+                      machine is online, or "off": no ping and no promotion downloads
+                      (also $WT_PROBE_ADDRESS; default: this build's setting)
   --version           print the version and exit
   --help              print this text and exit
 )";
@@ -85,8 +91,11 @@ std::string parseCommandLine(const std::vector<std::string>& args, CommandLine& 
       out.host.fullscreen = true;
     } else if (a == "--no-ads") {
       out.noAds = true;
-    } else if (a == "--data-dir" || a == "--scene" || a == "--script" || a == "--trace" || a == "--content-dir") {
+    } else if (a == "--data-dir" || a == "--scene" || a == "--script" || a == "--trace" || a == "--content-dir" ||
+               a == "--content-server" || a == "--probe-address") {
       if (!value(v) || v.empty()) return a + " needs a value";
+      if (a == "--content-server") out.contentServer = v;
+      if (a == "--probe-address") out.probeAddress = v;
       if (a == "--content-dir") out.extraContent = v;
       if (a == "--data-dir") out.host.dataDir = v;
       if (a == "--scene") out.host.startScene = v;

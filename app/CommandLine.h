@@ -1,6 +1,7 @@
 #pragma once
 // Parses the flags of `wildtrails` into host options, with a clear message for every bad
 // flag or value.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct CommandLine {
   bool version = false;
   bool windowRequested = false;  // neither --headless nor --offscreen
   bool noAds = false;            // --no-ads: the ads layer fills nothing
+  std::optional<std::string> contentServer;  // --content-server, else WT_CONTENT_SERVER
+  std::optional<std::string> probeAddress;   // --probe-address, else WT_PROBE_ADDRESS
 };
 
 // Returns an empty text on success, else the message for the player.

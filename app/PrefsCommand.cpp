@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/prefs/DataDir.h"
+#include "engine/prefs/DataDirLock.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/PrefsValueText.h"
 
@@ -60,7 +61,19 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (!newValue) return usageError(err, problem);
   }
 
-  PrefsStore store((dataDir.empty() ? defaultDataDir() : dataDir) / kPrefsFileName);
+  if (dataDir.empty()) dataDir = defaultDataDir();
+  // A running game would overwrite the change with its next save, so changes wait until it quits.
+  std::optional<DataDirLock> lock;
+  if (command == "set" || command == "delete") {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    lock.emplace(dataDir);
+    if (!lock->held()) {
+      err << "wildtrails prefs: " << lock->problem() << "; nothing was changed (quit the game first)\n";
+      return 1;
+    }
+  }
+  PrefsStore store(dataDir / kPrefsFileName);
   store.onReport = [&err](const std::string& text) { err << "wildtrails prefs: " << text << "\n"; };
   store.load();
 

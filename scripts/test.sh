@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test build (AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs every test.
+# Installs what is missing (the test packages too), builds the test build (AddressSanitizer +
+# UndefinedBehaviorSanitizer) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --test
 build=${WT_TEST_BUILD_DIR:-build-test}
 jobs=$(nproc)
 # Line tables only (-g1): sanitizer reports keep file and line, and the build stays quick on
@@ -16,4 +16,5 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # GPU tests render with Mesa's software rasteriser through EGL; no display is needed.
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export WT_REQUIRE_GPU=1  # setup.sh installs GLES and xvfb-run: a GPU or Xvfb test that would skip fails
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

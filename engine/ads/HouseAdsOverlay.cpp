@@ -52,7 +52,11 @@ void HouseAdsOverlay::build() {
   Runtime& rt = runtime_;
   SceneObject* root = rt.createObject("HouseAds");
   rt.markPersistent(root);
-  root->add<Canvas>()->sortOrder = kSortOrder;
+  auto* canvas = root->add<Canvas>();
+  canvas->sortOrder = kSortOrder;
+  // Scaled as the level's HUD is, so the band the HUD keeps free at the bottom edge is the
+  // banner's height at every window shape.
+  canvas->match = CanvasMatch::Fit;
   root->add<UiRect>()->fillParent();
   root_ = root;
 

@@ -239,7 +239,7 @@ AnimationClipList loadAnimationClips(const std::filesystem::path& file) {
   nlohmann::json json;
   try {
     json = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large (out_of_range)
     throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
   }
   return parseAnimationClips(json, file.string());

@@ -242,10 +242,12 @@ void Runtime::frame(float unscaledDt) {
   ++time_.frameCount;
 
   // 1. input
+  sequences_.beforeClockMoves();
   for (Subsystem* s : subsystems_) s->input();
 
   time_.deltaTime = unscaledDt * time_.timeScale;
   time_.scaledTime += time_.deltaTime;
+  sequences_.clockMoved();
 
   // 2. physics
   for (Subsystem* s : subsystems_) s->physics(time_.deltaTime);

@@ -11,6 +11,7 @@ void WaitSecondsAwaiter::await_suspend(Sequence::Handle h) const noexcept {
   e.wait = SequenceEntry::Wait::Seconds;
   e.waitStart = e.scheduler->clock();
   e.waitSeconds = seconds;
+  if (e.scheduler->clockPending()) e.scheduler->startWithFrame(e);
 }
 
 void EndOfFrameAwaiter::await_suspend(Sequence::Handle h) const noexcept {
@@ -53,6 +54,23 @@ void SequenceScheduler::resume(SequenceEntry& e) {
 void SequenceScheduler::detach(SequenceEntry& e) {
   if (e.host) --e.host->hostedSequences_;
   e.host = nullptr;
+}
+
+void SequenceScheduler::startWithFrame(SequenceEntry& e) {
+  if (!e.waitStartsWithFrame) ++waitsStartingWithFrame_;
+  e.waitStartsWithFrame = true;
+}
+
+void SequenceScheduler::clockMoved() {
+  clockPending_ = false;
+  if (waitsStartingWithFrame_ == 0) return;
+  const double now = clock();
+  for (auto& e : entries_) {
+    if (!e->waitStartsWithFrame) continue;
+    e->waitStartsWithFrame = false;
+    e->waitStart = now;
+  }
+  waitsStartingWithFrame_ = 0;
 }
 
 void SequenceScheduler::resumeDue() {

@@ -51,6 +51,7 @@ struct SequenceEntry {
   SequenceScheduler* scheduler = nullptr;
   Wait wait = Wait::Running;
   double waitStart = 0;
+  bool waitStartsWithFrame = false;  // begun before this frame's clock moved: set once it has
   float waitSeconds = 0;
   std::function<bool()> until;
   bool cancelled = false;
@@ -67,6 +68,13 @@ class SequenceScheduler {
 
   ~SequenceScheduler();
   void start(Component* host, Sequence sequence);
+  // The frame's input step runs before its scaled clock moves on, so a wait begun there (by a
+  // click) would count from the previous frame's time and end a frame early. Between these two
+  // calls, waits take their start from the clock as it stands once it has moved.
+  void beforeClockMoves() { clockPending_ = true; }
+  void clockMoved();
+  bool clockPending() const { return clockPending_; }
+  void startWithFrame(SequenceEntry& e);
   // Frame step: resume every sequence whose wait has elapsed (or whose condition holds).
   void resumeDue();
   // End of frame: resume every sequence waiting for it.
@@ -84,6 +92,8 @@ class SequenceScheduler {
   void detach(SequenceEntry& e);
   void collect();
   std::vector<std::unique_ptr<SequenceEntry>> entries_;
+  bool clockPending_ = false;
+  int waitsStartingWithFrame_ = 0;
 };
 
 struct WaitSecondsAwaiter {

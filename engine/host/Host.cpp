@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/LogFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Viewport.h"
 #include "engine/host/Script.h"
@@ -12,6 +13,7 @@
 #include "engine/host/Trace.h"
 #include "engine/input/InputState.h"
 #include "engine/prefs/DataDir.h"
+#include "engine/prefs/DataDirLock.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/QualityLevels.h"
 #include "engine/scene/Content.h"
@@ -33,14 +35,19 @@ int Host::run(std::ostream& err) {
   std::filesystem::path dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
-  std::ofstream logFile(dataDir / "wildtrails.log", std::ios::trunc);
+  // Held until the run ends; taken before the log is touched, which belongs to the running game.
+  DataDirLock dataLock(dataDir);
+  if (!dataLock.held()) {
+    err << "wildtrails: " << dataLock.problem() << "\n";
+    return 5;
+  }
+  LogFile logFile(dataDir);
   const bool verbose = options_.verbose;
   runtime.log().addSink([verbose](LogLevel level, std::string_view text) {
     if (verbose || level != LogLevel::Info) Log::stderrSink()(level, text);
   });
-  runtime.log().addSink([&logFile](LogLevel, std::string_view text) {
-    if (logFile) logFile << text << '\n' << std::flush;
-  });
+  runtime.log().addSink([&logFile](LogLevel, std::string_view text) { logFile.writeLine(text); });
+  if (!logFile.ok()) runtime.log().warning(logFile.problem());
 
   Trace trace(runtime, options_.tracePath);
   if (!options_.tracePath.empty() && !trace.ok()) {
@@ -106,6 +113,7 @@ int Host::run(std::ostream& err) {
   context.scenes = scenes.get();
   context.trace = &trace;
   context.script = script.get();
+  context.commands = script.get();
   context.input = &input;
   context.quality = quality.get();
   context.prefs = &prefs;
@@ -120,6 +128,7 @@ int Host::run(std::ostream& err) {
     }
   } exitHooks{runtime, context};
   runtime.provide<Trace>(&trace);
+  runtime.provide<TraceSink>(&trace);
 
   if (platform_) {
     std::string why;

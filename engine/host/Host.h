@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LayerContext.h"
+
 namespace wt {
 
 class Runtime;
@@ -44,21 +46,17 @@ struct HostOptions {
   std::function<void(Runtime&)> afterFirstFrame;
 };
 
-// Everything a platform or layer may hook into while the host starts.
-struct HostContext {
+// Everything a platform or layer may hook into while the host starts: what any layer gets
+// (runtime, input, script commands, exit hooks) and what only the host's own parts need.
+struct HostContext : LayerContext {
   const HostOptions* options = nullptr;
-  Runtime* runtime = nullptr;
   Content* content = nullptr;
   SceneManager* scenes = nullptr;
   Trace* trace = nullptr;
-  ScriptRunner* script = nullptr;  // null without --script
-  InputState* input = nullptr;
+  ScriptRunner* script = nullptr;  // null without --script; also `commands`
   QualityLevels* quality = nullptr;
   PrefsStore* prefs = nullptr;
   Viewport* viewport = nullptr;  // the platform updates it when the window changes size
-  // Run newest first when the run ends, after every object is gone and while the runtime still
-  // exists: a layer frees here what it made for the run (its subsystems).
-  std::vector<std::function<void()>> atExit;
 };
 
 class HostPlatform {

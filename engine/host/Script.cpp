@@ -22,6 +22,8 @@ constexpr Signature kCommands[] = {
     {"quit", 0, 0, ""},
 };
 
+constexpr float kMaxWholeNumber = 16777216.f;  // 2^24: every whole float up to here is exact
+
 bool parseNumber(const std::string& s, float& out) {
   try {
     size_t used = 0;
@@ -33,12 +35,6 @@ bool parseNumber(const std::string& s, float& out) {
 }
 
 }  // namespace
-
-float ScriptCommand::number(size_t i) const {
-  float v = 0;
-  parseNumber(args.at(i), v);
-  return v;
-}
 
 ScriptParseResult parseScript(const std::string& text) {
   ScriptParseResult result;
@@ -79,8 +75,9 @@ ScriptParseResult parseScript(const std::string& text) {
       const char kind = sig->numeric[i];
       float v;
       if (kind == 'n' && !parseNumber(cmd.args[i], v)) return fail("\"" + cmd.args[i] + "\" is not a number");
-      if (kind == 'i' && (!parseNumber(cmd.args[i], v) || v < 0 || std::floor(v) != v)) {
-        return fail("\"" + cmd.args[i] + "\" is not a whole number");
+      // Bounded, so that the count converts to an integer exactly (1e30 frames would overflow it).
+      if (kind == 'i' && (!parseNumber(cmd.args[i], v) || v < 0 || v > kMaxWholeNumber || std::floor(v) != v)) {
+        return fail("\"" + cmd.args[i] + "\" is not a whole number from 0 to 16777216");
       }
     }
     if (cmd.name == "key" && cmd.args[0] != "back") return fail("only \"key back\" is known");

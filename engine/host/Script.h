@@ -5,15 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ScriptCommands.h"
+
 namespace wt {
-
-struct ScriptCommand {
-  int line = 0;
-  std::string name;               // "wait", "click", ...
-  std::vector<std::string> args;  // as written
-
-  float number(size_t i) const;  // args[i] as a number (validated at parse time)
-};
 
 struct ScriptParseResult {
   std::vector<ScriptCommand> commands;

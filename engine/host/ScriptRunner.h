@@ -3,11 +3,11 @@
 // before it is done; a command that fails ends the run with a non-zero exit and a
 // `script-error` trace line. Commands that need a layer this build may lack (the UI, the
 // world, the renderer) are registered by that layer; until then they fail as unavailable.
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ScriptCommands.h"
 #include "engine/core/Subsystem.h"
 #include "engine/host/Script.h"
 
@@ -17,21 +17,13 @@ class Runtime;
 class Trace;
 class InputState;
 
-class ScriptRunner : public Subsystem {
+class ScriptRunner : public Subsystem, public ScriptCommands {
  public:
-  struct Result {
-    enum class Kind { Done, Pending, Failed } kind = Kind::Done;
-    std::string reason;
-    static Result done() { return {}; }
-    static Result pending() { return {Kind::Pending, {}}; }
-    static Result failed(std::string why) { return {Kind::Failed, std::move(why)}; }
-  };
-  // `first` is true on the command's first call; a Pending command is called again next frame.
-  using Handler = std::function<Result(const ScriptCommand& cmd, bool first)>;
+  using Result = ScriptResult;
 
   ScriptRunner(Runtime& runtime, Trace& trace, InputState& input, std::vector<ScriptCommand> commands);
 
-  void addCommand(const std::string& name, Handler handler) { handlers_[name] = std::move(handler); }
+  void addCommand(const std::string& name, Handler handler) override { handlers_[name] = std::move(handler); }
   void input() override;
 
   bool finished() const { return index_ >= commands_.size(); }

@@ -6,11 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/TraceSink.h"
+
 namespace wt {
 
 class Runtime;
 
-class Trace {
+class Trace : public TraceSink {
  public:
   Trace(const Runtime& runtime, const std::string& path);  // an empty path traces nothing
   ~Trace();
@@ -18,7 +20,7 @@ class Trace {
   Trace& operator=(const Trace&) = delete;
 
   bool ok() const { return file_ != nullptr; }
-  void event(const std::string& name, nlohmann::json fields = nlohmann::json::object());
+  void event(const std::string& name, nlohmann::json fields = nlohmann::json::object()) override;
 
  private:
   const Runtime& runtime_;

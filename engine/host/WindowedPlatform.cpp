@@ -3,15 +3,40 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/audio/MixerAudioDevice.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Viewport.h"
+#include "engine/host/QuietStderr.h"
 #include "engine/host/RenderHost.h"
 #include "engine/host/SdlInputInternal.h"
 #include "engine/render/GlContext.h"
 
 namespace wt {
+
+namespace {
+
+// SDL's stand-ins for a display: when SDL finds no real one it quietly takes its offscreen
+// driver, and the game would run invisibly. They count only when the player named them.
+bool isStandInDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+bool playerAskedFor(std::string_view driver) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  std::string_view list = asked ? asked : "";
+  while (!list.empty()) {  // SDL takes a comma-separated list
+    const size_t comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    if (name.size() == driver.size() && SDL_strncasecmp(name.data(), driver.data(), name.size()) == 0) return true;
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+  }
+  return false;
+}
+
+constexpr const char* kNoDisplayAdvice = ". Run with --offscreen for headless rendering, or under xvfb-run.";
+
+}  // namespace
 
 WindowedPlatform::WindowedPlatform() = default;
 
@@ -19,15 +44,27 @@ WindowedPlatform::~WindowedPlatform() { stop(); }
 
 bool WindowedPlatform::start(HostContext& context, std::string& error) {
   context_ = context;
+  const bool quiet = !context.options->verbose;
   // Started here rather than by the window so that "no display" can be told apart from a
   // display that offers no OpenGL ES 3.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display available (SDL: ") + SDL_GetError() +
-            "). Run with --offscreen for headless rendering, or under xvfb-run.";
+  int videoStatus = 0;
+  {
+    QuietStderr hush(quiet);
+    videoStatus = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (videoStatus != 0) {
+    error = std::string("no display available (SDL: ") + SDL_GetError() + ")" + kNoDisplayAdvice;
     context_.runtime = nullptr;
     return false;
   }
   videoStarted_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && isStandInDriver(driver) && !playerAskedFor(driver)) {
+    error = std::string("no display available (SDL found none and offers its ") + driver + " driver)" +
+            kNoDisplayAdvice;
+    stop();
+    return false;
+  }
 
   WindowOptions window;
   window.width = context.options->width;
@@ -45,7 +82,10 @@ bool WindowedPlatform::start(HostContext& context, std::string& error) {
   controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
   std::string why;
-  audio_ = MixerAudioDevice::open(&why);
+  {
+    QuietStderr hush(quiet);
+    audio_ = MixerAudioDevice::open(&why);
+  }
   if (!audio_) context.runtime->log().warning("no sound output (" + why + "); the game runs silent");
   return true;
 }
@@ -56,7 +96,12 @@ void WindowedPlatform::toggleFullscreen() {
   SDL_Window* w = SDL_GetWindowFromID(render_->window().windowId());
   if (!w) return;
   const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!full) SDL_GetWindowSize(w, &windowedWidth_, &windowedHeight_);
   SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Back in a window, the size the window manager reports may lag or never come; set it, so
+  // the drawable size read below is the window's and not the screen's.
+  if (full && windowedWidth_ > 0) SDL_SetWindowSize(w, windowedWidth_, windowedHeight_);
+  render_->updateViewport();
 }
 
 bool WindowedPlatform::pumpEvents() {
@@ -71,6 +116,7 @@ bool WindowedPlatform::pumpEvents() {
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) toggleFullscreen();
     input_->queue(e);
   }
+  // Every frame, so that each size and full-screen change reaches the renderer and the UI.
   render_->updateViewport();
   int w = 0, h = 0;
   SDL_GetWindowSize(SDL_GetWindowFromID(windowId), &w, &h);

@@ -36,6 +36,8 @@ class WindowedPlatform : public HostPlatform {
   std::unique_ptr<MixerAudioDevice> audio_;
   HostContext context_;
   uint64_t lastFrame_ = 0;
+  // The window's size before it went full screen, given back when it leaves.
+  int windowedWidth_ = 0, windowedHeight_ = 0;
   bool controllersStarted_ = false;
   bool videoStarted_ = false;
 };

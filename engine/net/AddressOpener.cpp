@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/host/Trace.h"
 #include "engine/net/NetSettings.h"
+#include "engine/net/UrlText.h"
 
 extern char** environ;
 
@@ -43,15 +44,6 @@ bool launch(const std::string& program, const std::string& address, std::string&
   return true;
 }
 
-// For the log: control characters would let an address fake log lines.
-std::string printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string desktopAddress(std::string_view address) {
@@ -71,7 +63,7 @@ bool isOpenableAddress(std::string_view address) {
 
 bool openAddress(Runtime& runtime, const std::string& address) {
   if (!isOpenableAddress(address)) {
-    runtime.log().warning("Refused to open an address that is not http, https or market: \"" + printable(address) + "\"");
+    runtime.log().warning("Refused to open an address that is not http, https or market: \"" + printableText(address) + "\"");
     return false;
   }
   if (Trace* trace = runtime.service<Trace>()) trace->event("url", {{"address", address}});

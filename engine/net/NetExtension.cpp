@@ -3,12 +3,11 @@
 #include <memory>
 
 #include "engine/core/Runtime.h"
-#include "engine/net/NetSettings.h"
 
 namespace wt {
 
-HostExtension netExtension() {
-  auto settings = std::make_shared<NetSettings>(NetSettings::build());
+HostExtension netExtension(const NetSettings& base) {
+  auto settings = std::make_shared<NetSettings>(base);
   return [settings](HostContext& context) {
     settings->launchOpener = context.options->mode == HostOptions::Mode::Windowed;
     context.runtime->provide<NetSettings>(settings.get());

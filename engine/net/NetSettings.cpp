@@ -1,5 +1,7 @@
 #include "engine/net/NetSettings.h"
 
+#include <arpa/inet.h>
+
 #include "engine/core/Runtime.h"
 
 // The build passes these in (root CMakeLists.txt); the fallbacks keep a bare compile working.
@@ -37,6 +39,49 @@ const NetSettings& NetSettings::build() {
     return s;
   }();
   return settings;
+}
+
+namespace {
+
+bool startsWithNoCase(const std::string& text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool setContentBaseUrl(NetSettings& settings, const std::string& url, std::string& why) {
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c == 0x7f) {
+      why = "a server address may not contain spaces or control characters";
+      return false;
+    }
+  }
+  const size_t scheme = startsWithNoCase(url, "http://") ? 7 : startsWithNoCase(url, "https://") ? 8 : 0;
+  if (scheme == 0 || url.size() == scheme || url[scheme] == '/') {
+    why = "\"" + url + "\" is not an http:// or https:// address";
+    return false;
+  }
+  settings.contentBaseUrl = url.back() == '/' ? url : url + "/";
+  return true;
+}
+
+bool setProbeAddress(NetSettings& settings, const std::string& address, std::string& why) {
+  if (address == "off") {
+    settings.probeAddress.clear();
+    return true;
+  }
+  in_addr parsed{};
+  if (address.size() > 15 || inet_pton(AF_INET, address.c_str(), &parsed) != 1) {
+    why = "\"" + address + "\" is not a numeric IPv4 address (or \"off\")";
+    return false;
+  }
+  settings.probeAddress = address;
+  return true;
 }
 
 const NetSettings& netSettings(const Runtime& runtime) {

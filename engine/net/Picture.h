@@ -13,9 +13,8 @@ struct Picture {
   std::vector<uint8_t> rgba;  ///< width * height * 4 bytes.
 };
 
-// PNG, JPEG and the other formats stb_image reads. Refuses data that is not a picture and
-// pictures larger than maxSide on a side (checked from the header, before decoding). Returns
-// false with `error` set.
+// PNG only. Refuses data that is not a PNG picture and pictures larger than maxSide on a side
+// (checked from the header, before decoding). Returns false with `error` set.
 bool decodePicture(const uint8_t* data, size_t size, int maxSide, Picture& out, std::string& error);
 
 }  // namespace wt

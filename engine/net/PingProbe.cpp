@@ -35,7 +35,6 @@ struct Socket {
   }
 };
 
-constexpr auto kResendEvery = std::chrono::milliseconds(1000);
 constexpr int kPollSliceMs = 100;  // how quickly a stop request is noticed
 
 class IcmpProbe : public PingProbe {
@@ -82,25 +81,21 @@ void IcmpProbe::run() {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(timeoutSeconds_));
-  auto nextSend = Clock::now();
-  uint16_t sequence = 0;
+  // One echo request; the kernel fills in the identifier of a datagram ICMP socket, the
+  // checksum is ours.
+  uint8_t packet[sizeof(icmphdr) + 16] = {};
+  auto* h = reinterpret_cast<icmphdr*>(packet);
+  h->type = ICMP_ECHO;
+  h->un.echo.sequence = htons(1);
+  std::memcpy(packet + sizeof(icmphdr), "wildtrails-probe", 16);
+  h->checksum = htons(checksum(packet, sizeof packet));
+  ssize_t sent = -1;
+  do {
+    sent = sendto(s.fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&target), sizeof target);
+  } while (sent < 0 && errno == EINTR);
+  if (sent < 0) return finish(std::string("cannot send the echo request (") + std::strerror(errno) + ")");
   while (!stop_.load(std::memory_order_relaxed)) {
-    const auto now = Clock::now();
-    if (now >= deadline) return finish("no reply from " + address_);
-    if (now >= nextSend) {
-      // The kernel fills in the identifier of a datagram ICMP socket; the checksum is ours.
-      uint8_t packet[sizeof(icmphdr) + 16] = {};
-      auto* h = reinterpret_cast<icmphdr*>(packet);
-      h->type = ICMP_ECHO;
-      h->un.echo.sequence = htons(++sequence);
-      std::memcpy(packet + sizeof(icmphdr), "wildtrails-probe", 16);
-      h->checksum = htons(checksum(packet, sizeof packet));
-      if (sendto(s.fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&target), sizeof target) < 0 &&
-          errno != EINTR && errno != EAGAIN) {
-        return finish(std::string("cannot send the echo request (") + std::strerror(errno) + ")");
-      }
-      nextSend = now + kResendEvery;
-    }
+    if (Clock::now() >= deadline) return finish("no reply from " + address_);
     pollfd p{s.fd, POLLIN, 0};
     if (poll(&p, 1, kPollSliceMs) > 0 && (p.revents & POLLIN)) {
       uint8_t reply[512];
@@ -121,8 +116,20 @@ std::unique_ptr<PingProbe> PingProbe::icmp(std::string ipv4Address, double timeo
   return std::make_unique<IcmpProbe>(std::move(ipv4Address), timeoutSeconds);
 }
 
+namespace {
+
+class TurnedOffProbe : public PingProbe {
+ public:
+  bool done() const override { return true; }
+  bool replied() const override { return false; }
+  std::string failure() const override { return "the connectivity probe is turned off"; }
+};
+
+}  // namespace
+
 std::unique_ptr<PingProbe> startProbe(const NetSettings& settings) {
   if (settings.probe) return settings.probe(settings.probeAddress);
+  if (settings.probeAddress.empty()) return std::make_unique<TurnedOffProbe>();
   return PingProbe::icmp(settings.probeAddress, settings.pingTimeoutSeconds);
 }
 

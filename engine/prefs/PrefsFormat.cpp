@@ -50,7 +50,9 @@ std::optional<int> intFromJson(const json& j) {
   return std::nullopt;
 }
 
-std::optional<PrefsStore::Value> valueFromJson(const std::string& type, const json& j) {
+}  // namespace
+
+std::optional<PrefsStore::Value> prefsValueFromJson(const std::string& type, const json& j) {
   if (type == "int") {
     if (auto v = intFromJson(j)) return PrefsStore::Value(*v);
   } else if (type == "float") {
@@ -60,8 +62,6 @@ std::optional<PrefsStore::Value> valueFromJson(const std::string& type, const js
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 std::string encodePrefs(const std::vector<PrefsStore::Entry>& entries) {
   json keys = json::object();
@@ -96,7 +96,7 @@ std::string decodePrefs(std::string_view text, std::vector<PrefsStore::Entry>& o
   for (const auto& item : keys->items()) {
     const json& slot = item.value();
     std::optional<PrefsStore::Value> value;
-    if (slot.is_object() && slot.size() == 1) value = valueFromJson(slot.begin().key(), slot.begin().value());
+    if (slot.is_object() && slot.size() == 1) value = prefsValueFromJson(slot.begin().key(), slot.begin().value());
     if (!value) return "key \"" + item.key() + "\": expected {\"int\": int32}, {\"float\": number} or {\"text\": string}";
     out.push_back({item.key(), std::move(*value)});
   }

@@ -103,19 +103,20 @@ void PrefsStore::setAside(const std::string& reason) {
 }
 
 bool PrefsStore::save() {
+  std::string problem;
   try {
-    return writeFile();
+    problem = replaceFileDurably(file_, encodePrefs(entries()));
   } catch (const std::exception& e) {
-    report(std::string("progress store not saved: ") + e.what());
+    problem = e.what();
+  }
+  // A folder that stays read-only fails every save: one line when saving stops working, one when it works again.
+  if (!problem.empty()) {
+    if (!saveFailing_) report("progress store not saved: " + problem + " (further failures are not reported)");
+    saveFailing_ = true;
     return false;
   }
-}
-
-bool PrefsStore::writeFile() {
-  if (std::string problem = replaceFileDurably(file_, encodePrefs(entries())); !problem.empty()) {
-    report("progress store not saved: " + problem);
-    return false;
-  }
+  if (saveFailing_) report("progress store saved again to " + file_.string());
+  saveFailing_ = false;
   if (onSaved) onSaved();
   return true;
 }

@@ -28,7 +28,8 @@ class PrefsStore {
   // Replaces the contents with the file's; a missing file means an empty store. An unreadable file
   // is moved aside and reported, and the store starts empty. Never throws.
   void load();
-  // Returns false and reports when the file could not be written; never throws.
+  // Returns false when the file could not be written; never throws. The first failure is reported,
+  // and the first success after failures.
   bool save();
 
   // An absent key, or one stored with another type, reads as `def`.
@@ -68,12 +69,12 @@ class PrefsStore {
   void set(std::string_view key, T&& value);
 
   void loadFile();
-  bool writeFile();
   void setAside(const std::string& reason);
   void report(const std::string& text) const;
 
   std::filesystem::path file_;
   Map values_;
+  bool saveFailing_ = false;
 };
 
 }  // namespace wt

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace wt {
@@ -68,7 +69,10 @@ std::string replaceFileDurably(const fs::path& file, std::string_view contents) 
   if (ec) return "cannot create " + folder.string() + ": " + ec.message();
 
   const fs::path temp = temporaryOf(file);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A fresh file only: a link planted under the temporary's name must not redirect the write. A
+  // leftover of an earlier process with our id is removed first (unlink never follows a link).
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return "cannot create " + temp.string() + ": " + errnoText();
   std::string problem;
   if (!writeAll(fd, contents) || ::fsync(fd) != 0) problem = "cannot write " + temp.string() + ": " + errnoText();
@@ -100,17 +104,30 @@ void removeStaleTemporaries(const fs::path& file) {
   }
 }
 
-ReadResult readWholeFile(const fs::path& file, std::string& out) {
+ReadResult readWholeFile(const fs::path& file, std::string& out, size_t maxBytes) {
   out.clear();
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a fifo put in the file's place returns at once.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return ReadResult::Missing;
     out = "cannot open it: " + errnoText();
     return ReadResult::Failed;
   }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    out = "not a regular file";
+    ::close(fd);
+    return ReadResult::Failed;
+  }
   std::string text;
   char buffer[16384];
   for (;;) {
+    // The size is checked while reading too: the file may grow after fstat.
+    if (static_cast<uint64_t>(st.st_size) > maxBytes || text.size() > maxBytes) {
+      out = "larger than " + std::to_string(maxBytes) + " bytes";
+      ::close(fd);
+      return ReadResult::Failed;
+    }
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // File operations that never leave a torn or lost file behind: replacing a file through a synced
 // temporary, and moving a damaged file aside without clobbering an earlier one.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,8 +16,10 @@ std::string replaceFileDurably(const std::filesystem::path& file, std::string_vi
 void removeStaleTemporaries(const std::filesystem::path& file);
 
 enum class ReadResult { Ok, Missing, Failed };
-// On Failed, `out` holds the reason.
-ReadResult readWholeFile(const std::filesystem::path& file, std::string& out);
+// Reads a regular file of at most `maxBytes`; anything else (a folder, a fifo, a device, a larger
+// file) fails without blocking or reading on. On Failed, `out` holds the reason.
+inline constexpr size_t kMaxStoredFileBytes = 4 * 1024 * 1024;
+ReadResult readWholeFile(const std::filesystem::path& file, std::string& out, size_t maxBytes = kMaxStoredFileBytes);
 
 // Renames `file` to "<file><suffix>N" with the first free N from 1. Returns the new path, or an empty
 // path with the reason in `error`.

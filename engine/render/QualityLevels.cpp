@@ -36,20 +36,33 @@ QualityLevels QualityLevels::fromJson(const nlohmann::json& doc) {
     QualityLevel level;
     try {
       level.name = l.at("name").get<std::string>();
-      level.antiAliasing = l.at("antiAliasing").get<int>();
+      // A whole number of samples: get<int>() would convert 1e30 or 2.5 without a word.
+      const auto& samples = l.at("antiAliasing");
+      if (!samples.is_number_integer() || samples.get<long long>() < 0 || samples.get<long long>() > 64) {
+        throw std::runtime_error("quality: level " + std::to_string(q.levels_.size()) +
+                                 ": \"antiAliasing\" must be a whole number of samples from 0 to 64");
+      }
+      level.antiAliasing = samples.get<int>();
       level.shadowResolution = parseShadowResolution(l.at("shadowResolution").get<std::string>());
       level.shadows = l.value("shadows", true);
       level.softShadows = l.value("softShadows", false);
       level.shadowDistance = l.value("shadowDistance", 40.f);
       level.renderScale = l.value("renderScale", 1.f);
       level.drawDistance = l.value("drawDistance", 150.f);
+      for (float v : {level.shadowDistance, level.renderScale, level.drawDistance}) {
+        if (!(v > 0 && v <= 1e6f)) throw std::runtime_error("quality: level " + std::to_string(q.levels_.size()) +
+                                                         ": distances and renderScale must be from 0 to 1e6");
+      }
     } catch (const nlohmann::json::exception& e) {
       throw std::runtime_error(std::string("quality: level ") + std::to_string(q.levels_.size()) + ": " + e.what());
     }
     q.levels_.push_back(level);
   }
   if (q.levels_.size() < 4) throw std::runtime_error("quality: at least four levels are needed");
-  q.setLevel(std::clamp(doc.value("default", 1), 0, q.count() - 1), true);
+  const auto def = doc.find("default");
+  if (def != doc.end() && !def->is_number_integer()) throw std::runtime_error("quality: \"default\" must be a level index");
+  const long long index = def == doc.end() ? 1 : def->get<long long>();
+  q.setLevel(static_cast<int>(std::clamp<long long>(index, 0, q.count() - 1)), true);
   return q;
 }
 

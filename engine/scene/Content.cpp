@@ -41,7 +41,7 @@ std::shared_ptr<const nlohmann::json> Content::json(std::string_view path) {
   std::shared_ptr<nlohmann::json> doc;
   try {
     doc = std::make_shared<nlohmann::json>(nlohmann::json::parse(in, nullptr, true, true));
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large (out_of_range)
     throw std::runtime_error(key + ": not valid JSON (" + e.what() + ")");
   }
   json_[key] = doc;

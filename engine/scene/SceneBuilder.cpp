@@ -1,7 +1,9 @@
 #include "engine/scene/SceneBuilder.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -16,15 +18,48 @@ namespace {
 
 using nlohmann::json;
 
+// Bounds on what one load may build, so that a hostile file stops with an error instead of
+// exhausting the stack (deep nesting, templates that include each other) or memory (a template
+// that includes a template many times over, level after level).
+constexpr int kMaxNesting = 64;            // levels of children and template instances
+constexpr size_t kMaxObjects = 100000;      // objects made by one load
+
+std::string joinPath(const std::string& base, const std::string& name) {
+  return base.empty() ? name : base + "/" + name;
+}
+
+// The object at `path` below `o` (the names of children, first match wins).
+SceneObject* walkDown(SceneObject& o, std::string_view path) {
+  const size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (SceneObject* c : o.children()) {
+    if (c->name() != head) continue;
+    if (slash == std::string_view::npos) return c;
+    if (SceneObject* found = walkDown(*c, path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
 // The objects of one file (a scene, or a template instance inside it), by path.
 class FileScope : public LoadContext {
  public:
   FileScope(std::string file, Runtime& runtime, Content& content)
       : file_(std::move(file)), runtime_(runtime), content_(content) {}
 
+  // Objects made in this file are listed by path; inside a template instance only its root is, and
+  // the rest is found by walking down from it, so that nested instances are not listed level after level.
   SceneObject* resolvePath(std::string_view path) const override {
-    auto it = paths.find(std::string(path));
-    return it == paths.end() ? nullptr : it->second;
+    std::string prefix(path);
+    for (;;) {
+      if (auto it = paths.find(prefix); it != paths.end()) {
+        if (prefix.size() == path.size()) return it->second;
+        if (instanceRoots.count(it->second)) return walkDown(*it->second, path.substr(prefix.size() + 1));
+        return nullptr;
+      }
+      const size_t slash = prefix.rfind('/');
+      if (slash == std::string::npos) return nullptr;
+      prefix.resize(slash);
+    }
   }
   Content& content() const override { return content_; }
   Runtime& runtime() const override { return runtime_; }
@@ -42,6 +77,7 @@ class FileScope : public LoadContext {
   }
 
   std::unordered_map<std::string, SceneObject*> paths;
+  std::unordered_set<const SceneObject*> instanceRoots;
   std::string objectPath, component, field;
 
  private:
@@ -74,7 +110,13 @@ class Build {
     return roots_;
   }
 
-  SceneObject* templateRoot(const std::string& path, FileScope*& scopeOut) {
+  // `from` is the file that names the template (empty for a spawn), for the cycle message.
+  SceneObject* templateRoot(const std::string& path, FileScope*& scopeOut, const FileScope* from = nullptr) {
+    if (std::find(templateChain_.begin(), templateChain_.end(), path) != templateChain_.end()) {
+      std::string chain;
+      for (const std::string& t : templateChain_) chain += t + " -> ";
+      from->fail("template \"" + path + "\" includes itself (" + chain + path + ")");
+    }
     FileScope& scope = newScope(path);
     scopeOut = &scope;
     if (isModelFilePath(path)) return modelRoot(path, scope);
@@ -82,7 +124,9 @@ class Build {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array() || doc["objects"].size() != 1) {
       scope.fail("a template needs an \"objects\" array with exactly one root object");
     }
+    templateChain_.push_back(path);
     SceneObject* root = object(doc["objects"][0], scope, nullptr, "");
+    templateChain_.pop_back();
     return root;
   }
 
@@ -119,10 +163,6 @@ class Build {
       throw SceneError(e.what());
     }
     return *docs_.back();
-  }
-
-  static std::string join(const std::string& base, const std::string& name) {
-    return base.empty() ? name : base + "/" + name;
   }
 
   void readTransform(const json& entry, SceneObject& o, FileScope& scope) {
@@ -190,13 +230,22 @@ class Build {
     for (const json& child : entry["children"]) object(child, scope, &o, path);
   }
 
-  void mapSubtree(SceneObject& o, FileScope& scope, const std::string& path) {
-    scope.paths.emplace(path, &o);
-    for (SceneObject* c : o.children()) mapSubtree(*c, scope, join(path, c->name()));
-  }
+  // Counts one level of nesting for as long as it lives.
+  struct NestingLevel {
+    explicit NestingLevel(int& depth) : depth_(++depth) {}
+    ~NestingLevel() { --depth_; }
+    int& depth_;
+  };
 
   SceneObject* object(const json& entry, FileScope& scope, SceneObject* parent, const std::string& parentPath) {
     scope.at(parentPath.empty() ? "(root)" : parentPath + "/?");
+    const NestingLevel level(nesting_);
+    if (nesting_ > kMaxNesting) {
+      scope.fail("nested more than " + std::to_string(kMaxNesting) + " levels deep (children and templates)");
+    }
+    if (created_.size() >= kMaxObjects) {
+      scope.fail("more than " + std::to_string(kMaxObjects) + " objects in one load (templates included)");
+    }
     if (!entry.is_object()) scope.fail("expected an object entry");
     static const char* kKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children",
                                   "template"};
@@ -207,7 +256,7 @@ class Build {
     }
     const bool isInstance = entry.contains("template");
     if (name.empty() && !isInstance) scope.fail("every object needs a \"name\"");
-    const std::string path = join(parentPath, name.empty() ? "?" : name);
+    const std::string path = joinPath(parentPath, name.empty() ? "?" : name);
     scope.at(path);
     for (auto it = entry.begin(); it != entry.end(); ++it) {
       bool known = false;
@@ -220,14 +269,15 @@ class Build {
     if (isInstance) {
       if (!entry["template"].is_string()) scope.fail("\"template\" must be a content path");
       FileScope* inner = nullptr;
-      o = templateRoot(entry["template"].get<std::string>(), inner);
+      o = templateRoot(entry["template"].get<std::string>(), inner, &scope);
       if (!name.empty()) o->setName(name);
-      finalPath = join(parentPath, o->name());
+      finalPath = joinPath(parentPath, o->name());
       if (parent) o->setParent(parent, false);
       scope.at(finalPath);
       header(entry, *o, scope);
       components(entry, *o, scope, finalPath, true);
-      mapSubtree(*o, scope, finalPath);
+      scope.paths.emplace(finalPath, o);
+      scope.instanceRoots.insert(o);
     } else {
       o = runtime_.createUnregistered(name, parent);
       created_.push_back(o);
@@ -263,6 +313,8 @@ class Build {
   std::vector<std::unique_ptr<FileScope>> scopes_;
   std::vector<std::shared_ptr<const json>> docs_;
   std::vector<PendingFields> pending_;
+  std::vector<std::string> templateChain_;  // the templates being expanded, outermost first
+  int nesting_ = 0;
 };
 
 }  // namespace

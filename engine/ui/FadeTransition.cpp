@@ -4,7 +4,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/host/Trace.h"
+#include "engine/core/TraceSink.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiImage.h"
@@ -66,7 +66,7 @@ bool FadeTransition::request(const std::string& sceneName, glm::vec4 colour, flo
   elapsed_ = speed > 0.f ? from / speed : 0.0;
   coverage_ = speed > 0.f ? from : 1.f;
   ignoredLogged_ = false;
-  if (Trace* t = runtime().service<Trace>()) t->event("fade", {{"to", sceneName}});
+  if (TraceSink* t = runtime().service<TraceSink>()) t->event("fade", {{"to", sceneName}});
   show();
   return true;
 }

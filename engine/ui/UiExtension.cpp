@@ -5,7 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/host/ScriptRunner.h"
+#include "engine/core/ScriptCommands.h"
 #include "engine/input/InputState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -44,7 +44,7 @@ Button* buttonNamed(Runtime& runtime, const std::string& name, bool& objectExist
 
 }  // namespace
 
-void addClickCommand(ScriptRunner& script, Runtime& runtime, UiSystem& ui, InputState& input) {
+void addClickCommand(ScriptCommands& script, Runtime& runtime, UiSystem& ui, InputState& input) {
   // Three frames: press, release, then done, so that the next command sees what the click did
   // (a `click` that closes a pop-up lets the following `click` reach the button below it).
   struct Pending {
@@ -54,33 +54,33 @@ void addClickCommand(ScriptRunner& script, Runtime& runtime, UiSystem& ui, Input
   auto pending = std::make_shared<Pending>();
   script.addCommand("click", [&runtime, &ui, &input, pending](const ScriptCommand& cmd, bool first) {
     if (!first) {
-      if (pending->step == 2) return ScriptRunner::Result::done();
+      if (pending->step == 2) return ScriptResult::done();
       pending->step = 2;
       input.pushPointer({PointerEvent::Kind::Up, pending->at, kScriptPointer});  // where the press was
-      return ScriptRunner::Result::pending();
+      return ScriptResult::pending();
     }
     const std::string& name = cmd.args.at(0);
     bool exists = false;
     Button* button = buttonNamed(runtime, name, exists);
-    if (!exists) return ScriptRunner::Result::failed("no object named \"" + name + "\"");
-    if (!button) return ScriptRunner::Result::failed("\"" + name + "\" is not a button");
+    if (!exists) return ScriptResult::failed("no object named \"" + name + "\"");
+    if (!button) return ScriptResult::failed("\"" + name + "\" is not a button");
     ui.layout();  // a scene may have loaded since the last layout
     if (const char* why = ui.clickRefusal(*button)) {
       traceClickIgnored(runtime, button->object(), why);
-      return ScriptRunner::Result::done();
+      return ScriptResult::done();
     }
     pending->at = button->placement().centre();
     pending->step = 1;
     input.pushPointer({PointerEvent::Kind::Down, pending->at, kScriptPointer});
-    return ScriptRunner::Result::pending();
+    return ScriptResult::pending();
   });
 }
 
-HostExtension uiExtension() {
-  return [](HostContext& context) {
+LayerStart uiExtension() {
+  return [](LayerContext& context) {
     auto ui = std::make_shared<UiSystem>(*context.runtime);
     context.runtime->addSubsystem(ui.get());
-    if (context.script && context.input) addClickCommand(*context.script, *context.runtime, *ui, *context.input);
+    if (context.commands && context.input) addClickCommand(*context.commands, *context.runtime, *ui, *context.input);
     context.atExit.push_back([ui]() mutable { ui.reset(); });
   };
 }

@@ -10,6 +10,10 @@ void UiRect::describe(Fields& f) {
       .field("size", &UiRect::size);
 }
 
+void UiRect::dumpState(nlohmann::json& out) const {
+  out["rect"] = {rect_.x, rect_.y, rect_.width, rect_.height};
+}
+
 void UiRect::fillParent() {
   anchorMin = glm::vec2(0.f);
   anchorMax = glm::vec2(1.f);

@@ -27,6 +27,9 @@ class UiRect : public Component {
   // Stretches over the whole parent rectangle.
   void fillParent();
 
+  // The last layout's rectangle, "rect": [x, y, width, height] in window pixels.
+  void dumpState(nlohmann::json& out) const override;
+
  private:
   Rect rect_;
 };

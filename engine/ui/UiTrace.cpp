@@ -2,16 +2,16 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/host/Trace.h"
+#include "engine/core/TraceSink.h"
 
 namespace wt {
 
 void traceClick(Runtime& runtime, const SceneObject& button) {
-  if (Trace* t = runtime.service<Trace>()) t->event("click", {{"object", button.name()}});
+  if (TraceSink* t = runtime.service<TraceSink>()) t->event("click", {{"object", button.name()}});
 }
 
 void traceClickIgnored(Runtime& runtime, const SceneObject& button, const char* reason) {
-  if (Trace* t = runtime.service<Trace>()) t->event("click-ignored", {{"object", button.name()}, {"reason", reason}});
+  if (TraceSink* t = runtime.service<TraceSink>()) t->event("click-ignored", {{"object", button.name()}, {"reason", reason}});
 }
 
 }  // namespace wt

@@ -11,6 +11,8 @@ namespace wt {
 
 namespace {
 
+constexpr long long kMaxSide = 65536;  // samples
+
 std::shared_ptr<const HeightMap> readPng(const std::filesystem::path& file, const std::string& path) {
   int w = 0, h = 0, channels = 0;
   stbi_us* pixels = stbi_load_16(file.string().c_str(), &w, &h, &channels, 1);
@@ -36,14 +38,17 @@ std::shared_ptr<const HeightMap> readJson(const std::filesystem::path& file, con
     return fail("a height map needs \"columns\", \"rows\" and \"heights\"");
   if (!j["columns"].is_number_integer() || !j["rows"].is_number_integer() || !j["heights"].is_array())
     return fail("\"columns\" and \"rows\" must be whole numbers and \"heights\" an array");
+  const long long columns = j["columns"].get<long long>(), rows = j["rows"].get<long long>();
+  if (columns < 2 || rows < 2) return fail("a height map needs at least 2 x 2 samples");
+  if (columns > kMaxSide || rows > kMaxSide) return fail("a height map has at most 65536 samples on a side");
   auto map = std::make_shared<HeightMap>();
   map->path = path;
-  map->columns = j["columns"].get<int>();
-  map->rows = j["rows"].get<int>();
+  map->columns = static_cast<int>(columns);
+  map->rows = static_cast<int>(rows);
   const auto& heights = j["heights"];
-  if (map->columns < 2 || map->rows < 2) return fail("a height map needs at least 2 x 2 samples");
   if (heights.size() != size_t(map->columns) * size_t(map->rows))
-    return fail("\"heights\" must hold columns x rows = " + std::to_string(map->columns * map->rows) + " numbers");
+    return fail("\"heights\" must hold columns x rows = " + std::to_string(size_t(map->columns) * size_t(map->rows)) +
+                " numbers");
   map->samples.reserve(heights.size());
   for (const auto& v : heights) {
     if (!v.is_number()) return fail("\"heights\" must hold numbers only");

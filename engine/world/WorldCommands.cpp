@@ -7,7 +7,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/host/ScriptRunner.h"
+#include "engine/core/ScriptCommands.h"
 #include "engine/input/InputState.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/RigidBody.h"
@@ -75,7 +75,7 @@ class WalkTo {
  public:
   WalkTo(Runtime& runtime, InputState& input) : runtime_(runtime), input_(input) {}
 
-  ScriptRunner::Result step(const ScriptCommand& cmd, bool first) {
+  ScriptResult step(const ScriptCommand& cmd, bool first) {
     const std::string& name = cmd.args[0];
     if (first) {
       started_ = runtime_.time().unscaledTime;
@@ -106,7 +106,7 @@ class WalkTo {
     const bool atWayEnd = horizontalDistance(at, steering_.path().back()) <= kPathEndReach;
     if (nearTarget || atWayEnd) {
       input_.releaseStickOverride();
-      return ScriptRunner::Result::done();
+      return ScriptResult::done();
     }
     const float timeout = cmd.args.size() > 1 ? cmd.number(1) : 60.f;
     if (now - started_ > timeout) {
@@ -116,13 +116,13 @@ class WalkTo {
       return fail("walk-to " + name + text);
     }
     input_.setStickOverride(steering_.axes(at, character->forward()));
-    return ScriptRunner::Result::pending();
+    return ScriptResult::pending();
   }
 
  private:
-  ScriptRunner::Result fail(std::string why) {
+  ScriptResult fail(std::string why) {
     input_.releaseStickOverride();
-    return ScriptRunner::Result::failed(std::move(why));
+    return ScriptResult::failed(std::move(why));
   }
 
   Runtime& runtime_;
@@ -176,10 +176,10 @@ std::string placeCharacterBeside(Runtime& runtime, const std::string& name) {
   return {};
 }
 
-void addWorldCommands(ScriptRunner& runner, Runtime& runtime, InputState& input) {
+void addWorldCommands(ScriptCommands& runner, Runtime& runtime, InputState& input) {
   runner.addCommand("goto", [&runtime](const ScriptCommand& c, bool) {
     std::string problem = placeCharacterBeside(runtime, c.args[0]);
-    return problem.empty() ? ScriptRunner::Result::done() : ScriptRunner::Result::failed(problem);
+    return problem.empty() ? ScriptResult::done() : ScriptResult::failed(problem);
   });
   auto walk = std::make_shared<WalkTo>(runtime, input);
   runner.addCommand("walk-to", [walk](const ScriptCommand& c, bool first) { return walk->step(c, first); });

@@ -14,10 +14,10 @@ namespace wt {
 
 class Runtime;
 class InputState;
-class ScriptRunner;
+class ScriptCommands;
 class SceneObject;
 
-void addWorldCommands(ScriptRunner& runner, Runtime& runtime, InputState& input);
+void addWorldCommands(ScriptCommands& runner, Runtime& runtime, InputState& input);
 
 // The active character, or null.
 SceneObject* activeCharacter(const Runtime& runtime);

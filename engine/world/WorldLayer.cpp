@@ -8,15 +8,15 @@
 
 namespace wt {
 
-HostExtension worldExtension() {
-  return [](HostContext& context) {
+LayerStart worldExtension() {
+  return [](LayerContext& context) {
     auto navigation = std::make_shared<NavigationSystem>(*context.runtime);
     auto physics = std::make_shared<PhysicsSystem>(*context.runtime);
     context.atExit.push_back([navigation, physics]() mutable {
       physics.reset();
       navigation.reset();
     });
-    if (context.script) addWorldCommands(*context.script, *context.runtime, *context.input);
+    if (context.commands) addWorldCommands(*context.commands, *context.runtime, *context.input);
   };
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The world's part of a run: the navigation and physics subsystems (navigation first, so that
 // agents' moves reach the physics in the same frame) and the goto / walk-to script commands.
-#include "engine/host/Host.h"
+#include "engine/core/LayerContext.h"
 
 namespace wt {
 
-HostExtension worldExtension();
+LayerStart worldExtension();
 
 }  // namespace wt

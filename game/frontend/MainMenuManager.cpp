@@ -42,7 +42,15 @@ void MainMenuManager::update() { EscapeButtonPressed(); }
 
 void MainMenuManager::EscapeButtonPressed() {
   const InputState* input = runtime().service<InputState>();
-  if (input && input->backKeyDown()) popUps(*this).displayApplicationQuitPopup();
+  if (!input || !input->backKeyDown()) return;
+  // A back press closes the top-most pop-up first (the rating prompt, a message); only with
+  // none open does it ask whether to quit.
+  PopUpManager& popUpManager = popUps(*this);
+  if (popUpManager.popUpCanvas && popUpManager.popUpCanvas->activeInHierarchy()) {
+    popUpManager.OKPressed();
+    return;
+  }
+  popUpManager.displayApplicationQuitPopup();
 }
 
 void MainMenuManager::SettingsBtnPressed() {

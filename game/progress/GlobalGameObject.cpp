@@ -3,7 +3,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SingleInstance.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/PrefsValueText.h"
 #include "engine/scene/Content.h"
+#include "game/progress/FirstRun.h"
 
 namespace wt {
 
@@ -11,27 +13,31 @@ GlobalGameObject* GlobalGameObject::instance = nullptr;
 
 namespace {
 
-// The defaults live in a content file: the marker key, then every seeded key in order.
-constexpr const char* kFirstRunFile = "progress/first_run.json";
+constexpr int kStories = 10;  // "StorySelected" holds 0 to 9
 
-void seedFirstRun(Runtime& runtime) {
-  PrefsStore& prefs = runtime.prefs();
-  auto doc = runtime.service<Content>()->json(kFirstRunFile);
-  const auto& marker = doc->at("marker");
-  if (prefs.hasKey(marker.at("key").get<std::string>())) return;
-  prefs.setInt(marker.at("key").get<std::string>(), marker.at("value").get<int>());
-  for (const auto& entry : doc->at("keys")) {
-    const std::string key = entry.at(0).get<std::string>();
-    const std::string type = entry.at(1).get<std::string>();
-    if (type == "int") {
-      prefs.setInt(key, entry.at(2).get<int>());
-    } else if (type == "float") {
-      prefs.setFloat(key, entry.at(2).get<float>());
-    } else {
-      prefs.setText(key, entry.at(2).get<std::string>());
-    }
+void seedFromContent(Runtime& runtime) {
+  std::string problem;
+  try {
+    problem = seedFirstRun(runtime.prefs(), *runtime.service<Content>()->json(kFirstRunFile));
+  } catch (const std::exception& e) {
+    problem = e.what();
   }
-  prefs.save();
+  if (!problem.empty()) {
+    runtime.log().error(std::string(kFirstRunFile) + ": " + problem + "; the progress store was not seeded");
+  }
+}
+
+// A hand-edited story index outside the ten stories would open an empty level and write keys such
+// as "Story-5Locked"; it counts as absent, which selects story 1.
+void dropUnknownStorySelection(Runtime& runtime) {
+  PrefsStore& prefs = runtime.prefs();
+  const auto selected = prefs.entry("StorySelected");
+  if (!selected) return;
+  const int* story = std::get_if<int>(&selected->value);
+  if (story && *story >= 0 && *story < kStories) return;
+  prefs.deleteKey("StorySelected");
+  runtime.log().warning("progress store: StorySelected " + formatPrefsValue(selected->value) +
+                        " is not a story index from 0 to 9; story 1 is selected");
 }
 
 }  // namespace
@@ -39,7 +45,8 @@ void seedFirstRun(Runtime& runtime) {
 void GlobalGameObject::onCreate() { SingleInstance<GlobalGameObject>::claim(this); }
 
 void GlobalGameObject::start() {
-  seedFirstRun(runtime());
+  seedFromContent(runtime());
+  dropUnknownStorySelection(runtime());
   runtime().markPersistent(&object());
 }
 

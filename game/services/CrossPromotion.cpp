@@ -65,6 +65,7 @@ void CrossPromotion::onDestroy() { SingleInstance<CrossPromotion>::release(this)
 void CrossPromotion::start() {
   runtime().markPersistent(&object());
   if (testingMode) return;
+  started_ = true;
   Component::start(CheckConnection());
   CreateOnClickFunctions();
 }
@@ -101,6 +102,12 @@ Button& CrossPromotion::buttonOf(const Ref<UiImage>& image) const {
 
 void CrossPromotion::showCPIcon() {
   if (imageAvailable) cpImageContainer->setActive(true);
+  // A probe that failed (a network that came up late, a lost reply) gets one more chance when
+  // the menu comes back.
+  if (!testingMode && !connectedToNetwork && !probing_ && !probeRetried_ && started_) {
+    probeRetried_ = true;
+    Component::start(CheckConnection());
+  }
 }
 
 void CrossPromotion::hideCPIcon() { cpImageContainer->setActive(false); }
@@ -126,15 +133,20 @@ void CrossPromotion::CreateOnClickFunctions() {
 Sequence CrossPromotion::CheckConnection() {
   const NetSettings& settings = netSettings(runtime());
   const double startTime = time().timeSinceSceneLoad();
+  probing_ = true;
   auto ping = startProbe(settings);
   while (true) {
     co_await endOfFrame();
     if (ping->replied()) {
+      probing_ = false;
       fetchGameId();
       connectedToNetwork = true;
       co_return;
     }
-    if (time().timeSinceSceneLoad() - startTime > kProbeSeconds) {
+    // A probe that has ended without a reply (no permission, turned off) has nothing more
+    // to wait for.
+    if ((ping->done() && !ping->replied()) || time().timeSinceSceneLoad() - startTime > kProbeSeconds) {
+      probing_ = false;
       connectedToNetwork = false;
       log().info("CrossPromotion offline: " + (ping->done() ? ping->failure() : "no reply from " + settings.probeAddress));
       co_return;
@@ -147,34 +159,50 @@ void CrossPromotion::fetchGameId() { Component::start(getTextData(netSettings(ru
 void CrossPromotion::fetchImage() { Component::start(getImageData(netSettings(runtime()).contentBaseUrl + kIconFile)); }
 
 Sequence CrossPromotion::getTextData(std::string url) {
+  const bool alternative = alternativeRequested_;
   HttpLimits limits = HttpLimits::from(netSettings(runtime()));
   limits.maxBodyBytes = kMaxIdBytes;
   auto request = HttpRequest::get(url, limits);
   co_await waitUntil([&] { return request->done(); });
+  // Until the alternative id is accepted, its icon waits; on every way out below that is not
+  // an acceptance, there is nothing to promote.
+  struct Verdict {
+    CrossPromotion& cp;
+    bool alternative;
+    bool accepted = false;
+    ~Verdict() {
+      if (alternative) cp.alternative_ = accepted ? Alternative::Accepted : Alternative::Refused;
+    }
+  } verdict{*this, alternative};
   if (request->failed()) {
-    log().info("Error .. " + request->error());
+    log().info("Error .. " + printableText(request->error()));
     co_return;
   }
   const std::string& body = request->text();
-  log().info("Found ... ==>" + body + "<==");
+  log().info("Found ... ==>" + printableText(body) + "<==");
   if (!isValidApplicationId(body)) {
-    log().warning("CrossPromotion: ignored the promoted game id from " + url + ": not a valid application identifier");
+    log().warning("CrossPromotion: ignored the promoted game id from " + printableText(url) +
+                  ": not a valid application identifier");
     co_return;
   }
   gameId = body;
   const NetSettings& settings = netSettings(runtime());
   if (gameId == settings.applicationId) {
-    if (alternativeRequested_) {
+    if (alternative) {
       log().warning("CrossPromotion: the alternative promoted game id names this game too; nothing to promote");
       co_return;
     }
     alternativeRequested_ = true;
+    alternative_ = Alternative::Pending;
     imageFetched = true;
     Component::start(getTextData(settings.contentBaseUrl + kAlternativeIdFile));
     Component::start(getImageData(settings.contentBaseUrl + kAlternativeIconFile));
-  } else if (!imageFetched) {
-    imageFetched = true;
-    fetchImage();
+  } else {
+    verdict.accepted = true;
+    if (!imageFetched) {
+      imageFetched = true;
+      fetchImage();
+    }
   }
 }
 
@@ -182,7 +210,14 @@ Sequence CrossPromotion::getImageData(std::string url) {
   auto request = HttpRequest::get(url, HttpLimits::from(netSettings(runtime())), HttpRequest::Result::Picture);
   co_await waitUntil([&] { return request->done(); });
   if (request->failed()) {
-    log().warning("CrossPromotion: no icon from " + url + ": " + request->error());
+    log().warning("CrossPromotion: no icon from " + printableText(url) + ": " + printableText(request->error()));
+    co_return;
+  }
+  // The alternative game's icon arrives alongside its id: it is installed only once that id
+  // names another game.
+  co_await waitUntil([&] { return alternative_ != Alternative::Pending; });
+  if (alternative_ == Alternative::Refused) {
+    log().info("CrossPromotion: no icon installed; there is no other game to promote");
     co_return;
   }
   const Picture& picture = request->picture();
@@ -222,9 +257,9 @@ void CrossPromotion::getUserData() {
 Sequence CrossPromotion::sendData(std::unique_ptr<HttpRequest> request) {
   co_await waitUntil([&] { return request->done(); });
   if (request->failed()) {
-    log().info("WWW Error: " + request->error());
+    log().info("WWW Error: " + printableText(request->error()));
   } else {
-    log().info("WWW Ok!: " + request->text());
+    log().info("WWW Ok!: " + printableText(request->text()));
   }
 }
 

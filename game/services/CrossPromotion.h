@@ -3,7 +3,9 @@
 // promote, downloads its icon, shows it as a pulsing menu icon and as a full-screen panel,
 // and opens the promoted game's store page when either is tapped. Lives on the persistent
 // service object "CrossPromotion". Everything from the network is bounded and checked: a
-// promoted id must be a valid application identifier before it reaches an address.
+// promoted id must be a valid application identifier before it reaches an address, and server
+// text reaches the log only with its control characters replaced. A probe that fails is tried
+// once more at the next menu visit.
 #include <memory>
 #include <string>
 
@@ -63,8 +65,15 @@ class CrossPromotion : public Component {
   static constexpr size_t kMaxReportBytes = 65536;  ///< Longer report answers are refused. [bytes]
 
  private:
+  // The alternative id's verdict, which its icon waits for.
+  enum class Alternative { NotAsked, Pending, Accepted, Refused };
+
   Button& buttonOf(const Ref<UiImage>& image) const;
   bool alternativeRequested_ = false;
+  Alternative alternative_ = Alternative::NotAsked;
+  bool started_ = false;        // the online part has started (not testing mode)
+  bool probing_ = false;        // a CheckConnection is running
+  bool probeRetried_ = false;   // the one retry after a failed probe has been made
 };
 
 }  // namespace wt

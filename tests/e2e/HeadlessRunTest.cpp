@@ -112,22 +112,78 @@ TEST(HeadlessRunTest, BadFlagsAreExplained) {
       {{"--dt", "-1"}, "--dt: \"-1\" is not a positive number of seconds"},
       {{"--headless", "--offscreen"}, "exclude each other"},
       {{"--story", "2", "--scene", "Menu"}, "--story and --scene exclude each other"},
+      // A list position outside the list, whatever its size, is the same error.
+      {{"--headless", "--data-dir", "DATA", "--scene", "99"}, "--scene: the scene list has no position 99 (it has 0-"},
+      {{"--headless", "--data-dir", "DATA", "--scene", "99999999999"},
+       "--scene: the scene list has no position 99999999999 (it has 0-"},
+      {{"--headless", "--data-dir", "DATA", "--script", "/"}, "cannot read the script /: it is a folder"},
+      {{"--probe-address", "1.2.3"}, "--probe-address: \"1.2.3\" is not a numeric IPv4 address"},
+      {{"--content-server", "ftp://cp.example/"}, "--content-server: \"ftp://cp.example/\" is not an http"},
   };
+  test::TempDir dir;
   for (const Case& c : cases) {
-    auto r = runProgram(c.args);
+    std::vector<std::string> args = c.args;
+    for (auto& a : args) {
+      if (a == "DATA") a = (dir / "data").string();
+    }
+    auto r = runProgram(args);
     EXPECT_EQ(r.exitCode, 2) << c.expected;
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
   auto help = runProgram({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   for (const char* flag : {"--headless", "--offscreen", "--data-dir", "--scene", "--story", "--dt", "--frames",
                            "--seconds", "--script", "--trace", "--seed", "--dev", "--width", "--height",
-                           "--fullscreen", "--version"}) {
+                           "--fullscreen", "--version", "--content-server", "WT_CONTENT_SERVER",
+                           "--probe-address", "WT_PROBE_ADDRESS"}) {
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
   }
   auto version = runProgram({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("wildtrails ", 0), 0u);
+}
+
+// The content server and the probe address come from a flag, else from the environment; a bad
+// value in the one that counts stops the run before it starts.
+TEST(HeadlessRunTest, NetworkAddressesFromFlagsAndTheEnvironment) {
+  struct Case {
+    const char* variable;  // set for this run, with `value`
+    const char* value;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* expected;  // on stderr for a refused value, else in the log
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, {"--probe-address", "off"}, 0, "CrossPromotion offline: the connectivity probe is turned off"},
+      {"WT_PROBE_ADDRESS", "off", {}, 0, "CrossPromotion offline: the connectivity probe is turned off"},
+      {"WT_PROBE_ADDRESS", "not-an-address", {"--probe-address", "off"}, 0, "the connectivity probe is turned off"},
+      {"WT_PROBE_ADDRESS", "1.2.3", {}, 2, "wildtrails: WT_PROBE_ADDRESS: \"1.2.3\" is not a numeric IPv4 address"},
+      {"WT_CONTENT_SERVER", "file:///etc/", {}, 2, "wildtrails: WT_CONTENT_SERVER: \"file:///etc/\" is not an http"},
+      {"WT_CONTENT_SERVER", "ftp://x/", {"--content-server", "http://127.0.0.1:1/cp/", "--probe-address", "off"}, 0,
+       "the connectivity probe is turned off"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable ? c.variable : "flags only") + " " + (c.value ? c.value : ""));
+    test::TempDir dir;
+    const std::string trace = (dir / "trace.jsonl").string();
+    std::vector<std::string> args = {"--headless", "--data-dir", (dir / "data").string(), "--frames", "3",
+                                     "--trace", trace};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.variable) setenv(c.variable, c.value, 1);
+    auto r = runProgram(args);
+    if (c.variable) unsetenv(c.variable);
+    ASSERT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (c.exitCode != 0) {
+      EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+      continue;
+    }
+    bool logged = false;
+    for (const auto& e : test::traceEvents(test::readTrace(trace), "log")) {
+      logged = logged || e["text"].get<std::string>().find(c.expected) != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+  }
 }
 
 TEST(HeadlessRunTest, ScriptCommandsTraceAndFailures) {

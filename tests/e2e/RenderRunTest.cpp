@@ -14,6 +14,7 @@
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/GpuRequirement.h"
 
 namespace wt {
 namespace {
@@ -76,7 +77,7 @@ TEST(RenderRunTest, OffscreenRunWritesTheScriptsScreenshot) {
                              "--width", "640", "--height", "360", "--script", screenshotScript(dir, png),
                              "--trace", trace},
                             120);
-  if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) GTEST_SKIP() << r.err;
+  if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) WT_SKIP_WITHOUT_GPU(r.err);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_TRUE(std::filesystem::exists(png)) << r.err;
   EXPECT_EQ(checkRenderTest(readPng(png), 640, 360), "");
@@ -99,7 +100,7 @@ TEST(RenderRunTest, AScreenshotThatCannotBeWrittenFailsTheScript) {
   auto r = test::runProgram({"--offscreen", "--data-dir", (dir / "data").string(), "--scene", "RenderTest",
                              "--width", "160", "--height", "90", "--script", screenshotScript(dir, png)},
                             120);
-  if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) GTEST_SKIP() << r.err;
+  if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) WT_SKIP_WITHOUT_GPU(r.err);
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("script line 3"), std::string::npos) << r.err;
 }
@@ -115,17 +116,31 @@ test::ProgramRun runShell(const test::TempDir& dir, const std::string& command) 
   return r;
 }
 
-TEST(RenderRunTest, WindowUnderAVirtualDisplayShowsTheScene) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+// The lines of a text, the empty last one left out.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST(RenderRunTest, WindowUnderAVirtualDisplayShowsTheSceneAndKeepsTheTerminalQuiet) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) WT_SKIP_WITHOUT_GPU("xvfb-run is not installed");
   test::TempDir dir;
   // The system's D-Bus library, which SDL's X11 support starts, keeps a buffer to the end.
   const std::string suppressions = dir.write("lsan.txt", "leak:libdbus-1.so\n").string();
-  // A sound output that cannot open leaves the game running silent, with one warning.
-  for (const char* audio : {"dummy", "no-such-driver"}) {
+  // A sound output that cannot open leaves the game running silent, with one warning and
+  // nothing else: the system's sound library (ALSA, which finds no card on most test
+  // machines) and the display probing (no XDG_RUNTIME_DIR) print their attempts otherwise.
+  // Whether "alsa" opens depends on the machine; either way stderr has at most our line.
+  for (const char* audio : {"dummy", "no-such-driver", "alsa"}) {
     SCOPED_TRACE(audio);
     const std::string png = (dir / (std::string(audio) + ".png")).string();
     // The README's start command under a virtual X server.
-    auto r = runShell(dir, "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=" + std::string(audio) +
+    auto r = runShell(dir, "env -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=" + std::string(audio) +
                                " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"  // see WindowedPlatformTest
                                " LSAN_OPTIONS=suppressions=" + suppressions +
                                " timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(WT_BINARY) +
@@ -134,22 +149,33 @@ TEST(RenderRunTest, WindowUnderAVirtualDisplayShowsTheScene) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(std::filesystem::exists(png)) << r.err;
     EXPECT_EQ(checkRenderTest(readPng(png), 1280, 720), "");
-    size_t warnings = 0;
-    for (size_t at = r.err.find("no sound output"); at != std::string::npos; at = r.err.find("no sound output", at + 1)) {
-      ++warnings;
+    const std::vector<std::string> lines = linesOf(r.err);
+    if (std::string(audio) == "dummy") {
+      EXPECT_TRUE(lines.empty()) << r.err;
+    } else if (std::string(audio) == "no-such-driver" || !lines.empty()) {
+      ASSERT_EQ(lines.size(), 1u) << r.err;
+      EXPECT_EQ(lines[0].rfind("warning: no sound output (", 0), 0u) << r.err;
     }
-    EXPECT_EQ(warnings, std::string(audio) == "dummy" ? 0u : 1u) << r.err;
   }
 }
 
 TEST(RenderRunTest, WithoutADisplayTheWindowedGameSaysWhatToDo) {
-  test::TempDir dir;
-  auto r = runShell(dir, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 60 " + std::string(WT_BINARY) +
-                             " --data-dir " + (dir / "data").string() + " --frames 2");
-  EXPECT_EQ(r.exitCode, 4);
-  EXPECT_NE(r.err.find("wildtrails: no display available"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("--offscreen"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
+  // As a machine without a display server has it: nothing in the environment names a video
+  // driver (SDL then falls back to a stand-in of its own), or the player named one that
+  // finds nothing.
+  for (const char* driver : {"", "x11"}) {
+    SCOPED_TRACE(driver);
+    test::TempDir dir;
+    const std::string choice = *driver ? std::string("SDL_VIDEODRIVER=") + driver : "-u SDL_VIDEODRIVER";
+    auto r = runShell(dir, "env -u DISPLAY -u WAYLAND_DISPLAY " + choice + " SDL_AUDIODRIVER=dummy timeout 60 " +
+                               std::string(WT_BINARY) + " --data-dir " + (dir / "data").string() + " --frames 2");
+    EXPECT_EQ(r.exitCode, 4);
+    const std::vector<std::string> lines = linesOf(r.err);
+    ASSERT_EQ(lines.size(), 1u) << "one line, nothing from the system's libraries:\n" << r.err;
+    EXPECT_EQ(lines[0].rfind("wildtrails: no display available", 0), 0u) << r.err;
+    EXPECT_NE(lines[0].find("--offscreen"), std::string::npos) << r.err;
+    EXPECT_NE(lines[0].find("xvfb-run"), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

@@ -229,6 +229,27 @@ void failedBadge(Raster& r) {
   for (int i = 0; i + 1 < 4; ++i) r.line(at(r, bolt[i].x, bolt[i].y), at(r, bolt[i + 1].x, bolt[i + 1].y), px(r, 0.05f), rgb(255, 210, 80));
 }
 
+// The desktop's icon for the game: the title's hero on its ledge against the sunset, in a
+// round badge so it reads at 16 pixels as well as at 256.
+void appIcon(Raster& r) {
+  r.clear();
+  const Mood m = sunset();
+  const glm::vec2 c = at(r, 0.5f, 0.5f);
+  r.fillCircle(c, px(r, 0.48f), m.figure);
+  r.fillCircle(c, px(r, 0.44f), rgb(246, 150, 80));
+  r.fillCircle(at(r, 0.5f, 0.44f), px(r, 0.3f), rgb(252, 196, 110));
+  r.fillCircle(at(r, 0.5f, 0.4f), px(r, 0.16f), rgb(255, 236, 170));
+  // The ledge fills the lower part of the badge: a ridge, then the rim's arc back round.
+  std::vector<glm::vec2> ledge = {at(r, 0.3f, 0.63f), at(r, 0.62f, 0.6f), at(r, 0.78f, 0.65f)};
+  const float rim = 0.46f, from = std::asin((0.68f - 0.5f) / rim);
+  for (int i = 0; i <= 24; ++i) {
+    const float a = from + (3.14159265f - 2.f * from) * static_cast<float>(i) / 24.f;
+    ledge.push_back(at(r, 0.5f + rim * std::cos(a), 0.5f + rim * std::sin(a)));
+  }
+  r.fillPolygon(ledge, m.figure);
+  lion(r, {at(r, 0.48f, 0.61f), px(r, 0.36f)}, m.figure);
+}
+
 }  // namespace
 
 const std::vector<PictureRecipe>& allPictures() {
@@ -254,6 +275,7 @@ const std::vector<PictureRecipe>& allPictures() {
       {"icons/lock.png", 128, 128, lockIcon},
       {"icons/complete.png", 256, 256, completeBadge},
       {"icons/failed.png", 256, 256, failedBadge},
+      {"icons/app.png", 256, 256, appIcon},
   };
   return recipes;
 }

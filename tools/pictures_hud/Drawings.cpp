@@ -1,6 +1,7 @@
 #include "Drawings.h"
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace pictures {
@@ -75,6 +76,39 @@ void drawLion(Raster& r, Place p) {
   r.paint(circle(p, 96, 52, 15), fur);
   r.paint(circle(p, 100, 48, 2.5f), kInk);
   r.paint(ellipse(p, 108, 58, 5, 3.5f), Colour{0.35f, 0.2f, 0.12f});
+}
+
+void drawWolf(Raster& r, Place p) {
+  const Colour fur{0.56f, 0.58f, 0.62f}, back{0.38f, 0.4f, 0.44f}, pale{0.86f, 0.87f, 0.88f};
+  r.paint(ellipse(p, 20, 80, 17, 7, 35), back);  // the bushy tail hangs low
+  r.paint(ellipse(p, 12, 90, 6, 4, 35), pale);
+  for (float x : {38.f, 50.f, 74.f, 86.f}) r.paint(stroke(p, x, 74, x, 108, 9), fur);
+  r.paint(ellipse(p, 60, 70, 34, 16), fur);
+  r.paint(ellipse(p, 58, 60, 28, 7), back);
+  r.paint(ellipse(p, 62, 80, 22, 6), pale);
+  r.paint(stroke(p, 84, 66, 94, 48, 16), fur);
+  r.paint(circle(p, 98, 44, 16), fur);
+  // Pointed ears and a long muzzle set the wolf apart from the lion.
+  r.paint(polygon(p, {84, 38, 86, 10, 100, 30}), back);
+  r.paint(polygon(p, {98, 30, 106, 8, 114, 36}), back);
+  r.paint(polygon(p, {104, 38, 127, 48, 125, 54, 104, 60}), pale);
+  r.paint(circle(p, 124, 50, 3.2f), kInk);
+  r.paint(circle(p, 104, 41, 2.5f), kInk);
+}
+
+void drawCrocodile(Raster& r, Place p) {
+  const Colour hide{0.3f, 0.5f, 0.26f}, ridge{0.2f, 0.36f, 0.18f}, belly{0.62f, 0.7f, 0.4f};
+  // Lying in the water: a long low back, the ridges along it, the eyes up on the head.
+  r.paint(polygon(p, {2, 80, 30, 74, 30, 84}), hide);
+  r.paint(ellipse(p, 56, 80, 30, 8), hide);
+  for (float x : {36.f, 48.f, 60.f, 72.f}) r.paint(polygon(p, {x - 5, 74, x, 66, x + 5, 74}), ridge);
+  r.paint(roundRect(p, 80, 74, 126, 88, 6), hide);
+  r.paint(rect(p, 84, 84, 124, 88), belly);
+  for (float x : {90.f, 100.f, 110.f, 120.f}) r.paint(polygon(p, {x - 2.5f, 84, x, 90, x + 2.5f, 84}), kWhite);
+  r.paint(circle(p, 90, 72, 6), hide);
+  r.paint(circle(p, 91, 71, 3.2f), kGold);
+  r.paint(circle(p, 91.5f, 71, 1.6f), kInk);
+  r.paint(circle(p, 122, 77, 1.6f), kInk);
 }
 
 void drawTree(Raster& r, Place p) {
@@ -228,6 +262,18 @@ void drawJoystick(Raster& r, Place p) {
     r.paint(polygon(p, {tx, ty, 64 + 38 * s - 8 * c, 64 - 38 * c - 8 * s, 64 + 38 * s + 8 * c, 64 - 38 * c + 8 * s}),
             Colour{1, 1, 1, 0.85f});
   }
+}
+
+Drawing drawingNamed(const std::string& name) {
+  static const std::map<std::string, Drawing> kDrawings = {
+      {"deer", drawDeer},   {"rabbit", drawRabbit}, {"goat", drawGoat},         {"lion", drawLion},
+      {"wolf", drawWolf},   {"crocodile", drawCrocodile}, {"tree", drawTree},   {"rock", drawRock},
+      {"wood", drawWood},   {"medicine", drawMedicine}, {"house", drawHouse},   {"flag", drawFlag},
+      {"boat", drawBoat},   {"waves", drawWaves},   {"axe", drawAxe},           {"hammer", drawHammer},
+      {"paw", drawPaw},     {"clock", drawClock},   {"heart", drawHeart},       {"drop", drawDrop},
+  };
+  const auto found = kDrawings.find(name);
+  return found == kDrawings.end() ? nullptr : found->second;
 }
 
 }  // namespace pictures

@@ -1,6 +1,8 @@
 #pragma once
 // The game's little pictures, each drawn in a 128 x 128 box: the HUD icons, and the pieces the
 // tutorial pictures are composed of.
+#include <string>
+
 #include "Raster.h"
 
 namespace pictures {
@@ -10,6 +12,8 @@ void drawDeer(Raster& r, Place p);
 void drawRabbit(Raster& r, Place p);
 void drawGoat(Raster& r, Place p);
 void drawLion(Raster& r, Place p);
+void drawWolf(Raster& r, Place p);
+void drawCrocodile(Raster& r, Place p);
 // Things of the world.
 void drawTree(Raster& r, Place p);
 void drawRock(Raster& r, Place p);
@@ -33,5 +37,9 @@ void drawPause(Raster& r, Place p);
 void drawBag(Raster& r, Place p);
 void drawCross(Raster& r, Place p);
 void drawJoystick(Raster& r, Place p);
+
+using Drawing = void (*)(Raster&, Place);
+// The drawing a picture description names ("lion", "medicine", ...); nullptr for an unknown name.
+Drawing drawingNamed(const std::string& name);
 
 }  // namespace pictures

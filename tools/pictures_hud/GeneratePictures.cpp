@@ -1,6 +1,10 @@
-// Writes the HUD's icons and the tutorial pictures into <output>/hud and <output>/tutorial.
+// Writes the HUD's icons and the tutorial pictures into <output>/hud and <output>/tutorial, the
+// latter as the tutorial description file composes them.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,11 +35,21 @@ bool save(const Raster& r, const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: wt_generate_hud_pictures OUTPUT_DIR\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: wt_generate_hud_pictures OUTPUT_DIR TUTORIAL_PICTURES_JSON\n");
     return 2;
   }
   const std::filesystem::path out = argv[1];
+  const std::string description = argv[2];
+  std::vector<Raster> tutorials;
+  try {
+    std::ifstream in(description);
+    if (!in) throw std::runtime_error("cannot be read");
+    tutorials = tutorialPictures(nlohmann::json::parse(in));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "wt_generate_hud_pictures: %s: %s\n", description.c_str(), e.what());
+    return 1;
+  }
   std::filesystem::create_directories(out / "hud");
   std::filesystem::create_directories(out / "tutorial");
   for (const auto& [name, draw] : kIcons) {
@@ -43,8 +57,8 @@ int main(int argc, char** argv) {
     draw(r, {});
     if (!save(r, out / "hud" / (std::string(name) + ".png"))) return 1;
   }
-  for (int story = 0; story < 10; ++story) {
-    if (!save(tutorialPicture(story), out / "tutorial" / ("story" + std::to_string(story + 1) + ".png"))) return 1;
+  for (size_t i = 0; i < tutorials.size(); ++i) {
+    if (!save(tutorials[i], out / "tutorial" / ("story" + std::to_string(i + 1) + ".png"))) return 1;
   }
   return 0;
 }

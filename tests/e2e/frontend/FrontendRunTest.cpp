@@ -11,6 +11,7 @@
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/GpuRequirement.h"
 
 namespace wt {
 namespace {
@@ -148,7 +149,7 @@ TEST(FrontendRunTest, OffscreenScreenshotsOfEveryScreen) {
                            "click IntroNextButton\nframes 2\n" + shot("intro3") +
                            "click IntroNextButton\nframes 2\n" + shot("intro4") +
                            "click IntroNextButton\nframes 2\n" + shot("intro5");
-  if (!runOffscreen(dir, "tour", tour)) GTEST_SKIP() << "no OpenGL ES 3 here";
+  if (!runOffscreen(dir, "tour", tour)) WT_SKIP_WITHOUT_GPU("no OpenGL ES 3 here");
   // The second visit of the intro has its skip button, which opens the loading screen at once.
   ASSERT_TRUE(runOffscreen(dir, "skip", "until-scene Story 8\nframes 2\n" + shot("intro-again") +
                                             "click SkipButton\nframes 27\n" + shot("loading"),

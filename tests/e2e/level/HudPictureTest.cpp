@@ -5,12 +5,15 @@
 #include <stb/stb_image.h>
 
 #include <fstream>
+#include <future>
+#include <optional>
 #include <sstream>
 
 #include <glm/glm.hpp>
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/GpuRequirement.h"
 
 namespace wt {
 namespace {
@@ -60,7 +63,7 @@ TEST(HudPictureTest, ATimedStoryShowsItsHudInPlace) {
   auto r = test::runProgram({"--offscreen", "--no-ads", "--story", "6", "--dt", "0.05", "--data-dir",
                              (dir / "data").string(), "--script", (dir / "shot.txt").string()},
                             300);
-  if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) GTEST_SKIP() << r.err;
+  if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) WT_SKIP_WITHOUT_GPU(r.err);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Picture pic = readPng(png);
   ASSERT_EQ(pic.width, 1280);
@@ -73,12 +76,78 @@ TEST(HudPictureTest, ATimedStoryShowsItsHudInPlace) {
   EXPECT_TRUE(pic.anyWhite(590, 30, 740, 66)) << "the countdown";
   EXPECT_TRUE(pic.anyWhite(30, 140, 300, 216)) << "the hunting mission";
   EXPECT_TRUE(blue(pic.at(660, 110))) << "the full energy bar";
-  // The joystick's thumb and the buttons bottom right.
-  const glm::ivec3 thumb = pic.at(168, 560);
+  // The joystick's thumb and the buttons bottom right, above the band kept for a banner.
+  const glm::ivec3 thumb = pic.at(168, 460);
   EXPECT_TRUE(thumb.r > 170 && thumb.g > 170 && thumb.b > 150) << "the joystick's thumb";
-  EXPECT_TRUE(dark(pic.at(1150, 530))) << "the hit button";
-  EXPECT_TRUE(pic.anyWhite(1100, 650, 1200, 680)) << "its key";
+  EXPECT_TRUE(dark(pic.at(1150, 430))) << "the hit button";
+  EXPECT_TRUE(pic.anyWhite(1100, 550, 1200, 580)) << "its key";
   EXPECT_TRUE(pic.anyWhite(995, 40, 1025, 70)) << "the pause sign";
+}
+
+// The rectangles a dump gives for the HUD's own elements (the direct children of UI/HUD) that
+// show, and for the house-ad banner when it shows; "control" for those a player presses.
+struct Laid {
+  std::string name;
+  float x, y, w, h;
+  bool control;
+};
+bool overlap(const Laid& a, const Laid& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(HudPictureTest, TheHudHoldsAtEveryWindowShape) {
+  // 4:3, the shape that was too narrow, and ultra-wide; rendered for real, the banner on.
+  const std::vector<glm::ivec2> shapes = {{800, 600}, {1000, 700}, {2560, 1080}};
+  test::TempDir dir;
+  std::vector<std::future<test::ProgramRun>> runs;
+  for (const glm::ivec2 s : shapes) {
+    const std::string tag = std::to_string(s.x) + "x" + std::to_string(s.y);
+    const std::string png = (dir / (tag + ".png")).string(), dump = (dir / (tag + ".json")).string();
+    dir.write(tag + ".txt", "wait 5.3\nclick TutorialNextButton\nwait 7.2\nclick ChangeToolButton\nwait 1.5\nscreenshot " +
+                                png + "\ndump " + dump + "\n");
+    const std::vector<std::string> args = {"--offscreen", "--story", "6", "--dt", "0.05", "--width", std::to_string(s.x),
+                                           "--height", std::to_string(s.y), "--data-dir", (dir / ("data" + tag)).string(),
+                                           "--script", (dir / (tag + ".txt")).string()};
+    runs.push_back(std::async(std::launch::async, [args] { return test::runProgram(args, 300); }));
+  }
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    const glm::ivec2 s = shapes[k];
+    const std::string tag = std::to_string(s.x) + "x" + std::to_string(s.y);
+    const test::ProgramRun r = runs[k].get();
+    if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) WT_SKIP_WITHOUT_GPU(r.err);
+    ASSERT_EQ(r.exitCode, 0) << tag << ": " << r.err;
+    const Picture pic = readPng(dir / (tag + ".png"));
+    EXPECT_EQ(pic.width, s.x);
+    EXPECT_EQ(pic.height, s.y);
+    if (const char* keep = std::getenv("WT_RENDER_SHOTS")) {
+      std::filesystem::copy_file(dir / (tag + ".png"), std::filesystem::path(keep) / ("hud-" + tag + ".png"),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    std::ifstream in(dir / (tag + ".json"));
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    std::vector<Laid> hud;
+    std::optional<Laid> banner;
+    for (const auto& o : doc["objects"]) {
+      const std::string path = o["path"];
+      const bool hudElement = path.rfind("UI/HUD/", 0) == 0 && path.find('/', 7) == std::string::npos;
+      if ((!hudElement && path != "HouseAds/AdBanner") || !o["activeInHierarchy"].get<bool>()) continue;
+      Laid l{o["name"], 0, 0, 0, 0, false};
+      for (const auto& c : o["components"]) {
+        if (c["type"] == "UiRect") l.x = c["rect"][0], l.y = c["rect"][1], l.w = c["rect"][2], l.h = c["rect"][3];
+        if (c["type"] == "Button" || c["type"] == "VirtualJoystick") l.control = true;
+      }
+      if (hudElement) hud.push_back(l);
+      else banner = l;
+    }
+    ASSERT_TRUE(banner) << tag << ": the banner shows in a level opened straight away";
+    ASSERT_GE(hud.size(), 8u) << tag;
+    for (size_t i = 0; i < hud.size(); ++i) {
+      const Laid& a = hud[i];
+      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= s.x + 0.01f && a.y + a.h <= s.y + 0.01f) << tag << ": " << a.name;
+      if (a.control) EXPECT_FALSE(overlap(a, *banner)) << tag << ": the banner covers " << a.name;
+      for (size_t j = i + 1; j < hud.size(); ++j) EXPECT_FALSE(overlap(a, hud[j])) << tag << ": " << a.name << " and " << hud[j].name;
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // Timed sequences: waits on scaled time, end of frame, conditions, and ending with the host.
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
@@ -57,6 +60,37 @@ TEST_F(SequenceTest, StartingRunsAtOnceAndSequencesStartOthers) {
   EXPECT_EQ(host->log, (std::vector<std::string>{"chain-begin", "chain-after-start", "chain-eof@30"}));
   frames(15);
   EXPECT_EQ(host->log.back(), "child@45");
+}
+
+// Starts a sequence from the frame's input step, where a click's listeners run.
+class InputStepStarter : public Subsystem {
+ public:
+  std::function<void()> once;
+  void input() override {
+    if (once) std::exchange(once, nullptr)();
+  }
+};
+
+TEST_F(SequenceTest, AWaitBegunInTheInputStepCountsFromThatFrame) {
+  // The input step runs before the frame's clock moves on; the wait still counts whole frames
+  // from the frame it began in, exactly as one begun in an update does.
+  InputStepStarter starter;
+  rt.addSubsystem(&starter);
+  struct Case {
+    float seconds;
+    int framesLater;
+  };
+  for (const Case c : {Case{1.f / 60, 1}, Case{0.5f, 30}, Case{1.f, 60}}) {
+    host->log.clear();
+    frames(1);
+    const uint64_t begun = rt.time().frameCount + 1;
+    starter.once = [&] { host->start(host->waitThenMark(c.seconds, "w")); };
+    frames(c.framesLater);  // the frame it began in and all but the last one it waits
+    EXPECT_TRUE(host->log.empty()) << c.seconds;
+    frames(1);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"w@" + std::to_string(begun + c.framesLater)})) << c.seconds;
+  }
+  rt.removeSubsystem(&starter);
 }
 
 TEST_F(SequenceTest, TimeScaleZeroHoldsEveryWait) {

@@ -16,6 +16,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "support/TempDir.h"
+#include "support/GpuRequirement.h"
 
 namespace wt {
 namespace {
@@ -45,7 +46,7 @@ TEST(RenderHostTest, OffersTheRendererKeepsTheViewportAndNumbersF12Shots) {
   window.hidden = true;
   window.vsync = false;
   std::string error;
-  if (!host.start(context, window, error)) GTEST_SKIP() << "no GLES 3 context: " << error;
+  if (!host.start(context, window, error)) WT_SKIP_WITHOUT_GPU(std::string("no GLES 3 context: ") + error);
   EXPECT_NE(runtime.service<Renderer>(), nullptr);
   EXPECT_NE(runtime.service<Canvas2D>(), nullptr);
   EXPECT_NE(runtime.subsystem<RenderSystem>(), nullptr);

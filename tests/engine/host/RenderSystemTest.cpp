@@ -7,12 +7,13 @@
 
 #include "engine/core/Viewport.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GlContext.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualityLevels.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "support/GlTestContext.h"
+#include "support/GpuRequirement.h"
 #include "support/TestWorld.h"
 
 namespace wt {
@@ -23,25 +24,16 @@ constexpr int kHeight = 270;
 
 class RenderSystemTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.hidden = true;
-    options.vsync = false;
-    context_ = GlContext::create(options, &skipReason_).release();
-    if (context_) renderer_ = Renderer::create(&skipReason_).release();
-  }
+  static void SetUpTestSuite() { gl_ = new test::GlTestContext(kWidth, kHeight); }
 
   static void TearDownTestSuite() {
-    delete renderer_;
-    delete context_;
-    renderer_ = nullptr, context_ = nullptr;
+    delete gl_;
+    gl_ = nullptr;
   }
 
   void SetUp() override {
-    if (!renderer_) GTEST_SKIP() << "no GLES 3 context: " << skipReason_;
+    if (!gl_->ok()) WT_SKIP_WITHOUT_GPU("no GLES 3 context: " + gl_->why());
+    renderer_ = &gl_->renderer();
     system = std::make_unique<RenderSystem>(world.runtime, *renderer_, viewport, world.quality.get());
     world.runtime.addSubsystem(system.get());
   }
@@ -67,9 +59,8 @@ class RenderSystemTest : public ::testing::Test {
     return {int((ndc.x * 0.5f + 0.5f) * kWidth), int((0.5f - ndc.y * 0.5f) * kHeight)};
   }
 
-  static inline GlContext* context_ = nullptr;
+  static inline test::GlTestContext* gl_ = nullptr;
   static inline Renderer* renderer_ = nullptr;
-  static inline std::string skipReason_;
 
   test::TestWorld world;
   Viewport viewport{kWidth, kHeight};

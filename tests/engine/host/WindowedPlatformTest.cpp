@@ -16,6 +16,7 @@
 #include "engine/host/WindowedPlatform.h"
 #include "engine/input/InputState.h"
 #include "support/TempDir.h"
+#include "support/GpuRequirement.h"
 
 namespace wt {
 namespace {
@@ -33,7 +34,7 @@ bool fullscreen() { return (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_
 TEST(WindowedPlatformTest, KeysFullScreenFrameTimeAndClosing) {
   if (!std::getenv("DISPLAY")) {
     if (std::getenv("WT_UNDER_XVFB") || std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-      GTEST_SKIP() << "no display and no xvfb-run";
+      WT_SKIP_WITHOUT_GPU("no display and no xvfb-run");
     }
     test::TempDir dir;
     // The system's D-Bus library, which SDL's X11 support starts, keeps a buffer to the end.
@@ -81,10 +82,14 @@ TEST(WindowedPlatformTest, KeysFullScreenFrameTimeAndClosing) {
   pushKey(SDLK_F11, SDL_SCANCODE_F11);
   ASSERT_TRUE(platform.pumpEvents());
   EXPECT_TRUE(fullscreen());
+  EXPECT_EQ(viewport.width, 1280) << "the screen's size, as soon as the window fills it";
+  EXPECT_EQ(viewport.height, 720);
   pushKey(SDLK_F11, SDL_SCANCODE_F11);
   pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
   ASSERT_TRUE(platform.pumpEvents());
   EXPECT_FALSE(fullscreen());
+  EXPECT_EQ(viewport.width, 320) << "back to the window's own size, not the screen's";
+  EXPECT_EQ(viewport.height, 200);
   runtime.frame(platform.frameSeconds(1.f / 60.f));
   EXPECT_TRUE(input.backKeyDown());
   EXPECT_TRUE(input.keyDown("F11"));
@@ -100,10 +105,11 @@ TEST(WindowedPlatformTest, KeysFullScreenFrameTimeAndClosing) {
   // Measured frame time, with a stall cut short.
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   EXPECT_FLOAT_EQ(platform.frameSeconds(1.f / 60.f), WindowedPlatform::kLongestFrame);
+  // A sleep lasts at least as long as asked, however loaded the machine; never less.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const float dt = platform.frameSeconds(1.f / 60.f);
   EXPECT_GE(dt, 0.019f);
-  EXPECT_LT(dt, WindowedPlatform::kLongestFrame);
+  EXPECT_LE(dt, WindowedPlatform::kLongestFrame);
 
   SDL_Event quit{};
   quit.type = SDL_QUIT;

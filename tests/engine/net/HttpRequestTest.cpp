@@ -127,7 +127,11 @@ TEST_F(HttpRequestTest, DestroyingARunningRequestCancelsIt) {
   auto r = HttpRequest::get(server.base() + "/slow", limits);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(r->done());
-  r.reset();  // joins the worker; hangs here if cancelling did not work
+  const auto before = std::chrono::steady_clock::now();
+  r.reset();  // joins the worker
+  // Cancelling wakes the worker at once; without it the join waits for the slow body (20 s)
+  // or the total limit (60 s).
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
 }
 
 TEST_F(HttpRequestTest, ConnectionRefusedIsAnError) {

@@ -36,6 +36,62 @@ TEST(UrlText, ApplicationIdentifiers) {
   EXPECT_TRUE(isValidApplicationId(std::string(150, 'a')));
 }
 
+TEST(UrlText, PrintableTextReplacesEveryControlCharacter) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"com.maker.other", "com.maker.other"},
+      {std::string("a\0b", 3), "a?b"},
+      {"line\r\nfake: entry", "line??fake: entry"},
+      {"\x1b[2J\x1b]0;title\x07", "?[2J?]0;title?"},
+      {"del\x7f", "del?"},
+      {"c1 \xc2\x9b" "31m", "c1 ?31m"},  // CSI as UTF-8
+      {"caf\xc3\xa9 \xc2\xa0ok", "caf\xc3\xa9 \xc2\xa0ok"},  // letters and a no-break space stay
+      {"cut \xc2", "cut \xc2"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(printableText(in), out) << in;
+}
+
+TEST(NetSettings, RunTimeAddressesAreCheckedBeforeUse) {
+  struct Case {
+    const char* value;
+    bool server;            // the content server, else the probe address
+    const char* expected;   // the setting afterwards; null: refused
+  };
+  const Case cases[] = {
+      {"https://cp.example/files/", true, "https://cp.example/files/"},
+      {"http://127.0.0.1:9000/cp", true, "http://127.0.0.1:9000/cp/"},
+      {"HTTPS://cp.example/", true, "HTTPS://cp.example/"},
+      {"ftp://cp.example/", true, nullptr},
+      {"file:///etc/", true, nullptr},
+      {"http://", true, nullptr},
+      {"http:///etc/", true, nullptr},
+      {"cp.example/files/", true, nullptr},
+      {"http://cp.example/a b/", true, nullptr},
+      {"http://cp.example/\n", true, nullptr},
+      {"9.9.9.9", false, "9.9.9.9"},
+      {"off", false, ""},
+      {"1.2.3", false, nullptr},
+      {"::1", false, nullptr},
+      {"example.com", false, nullptr},
+      {"1.1.1.1 -c 100", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    NetSettings s = NetSettings::build();
+    const NetSettings before = s;
+    std::string why;
+    const bool ok = c.server ? setContentBaseUrl(s, c.value, why) : setProbeAddress(s, c.value, why);
+    const std::string& setting = c.server ? s.contentBaseUrl : s.probeAddress;
+    if (c.expected) {
+      EXPECT_TRUE(ok) << why;
+      EXPECT_EQ(setting, c.expected);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_FALSE(why.empty());
+      EXPECT_EQ(setting, c.server ? before.contentBaseUrl : before.probeAddress) << "a refused value changes nothing";
+    }
+  }
+}
+
 TEST(DateText, GeneralDateTimeRoundTrips) {
   const std::pair<LocalDateTime, const char*> cases[] = {
       {{2024, 3, 7, 21, 5, 0}, "3/7/2024 9:05:00 PM"},

@@ -1,14 +1,17 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/SafeFile.h"
 #include "support/TempDir.h"
 
 namespace wt {
@@ -184,6 +187,74 @@ TEST_F(PrefsStoreTest, FailedSaveReportsAndKeepsTheOldFile) {
   std::vector<fs::path> left;
   for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
   EXPECT_EQ(left.size(), 2u) << "no temporary is left behind";
+}
+
+// What may stand in the store's place besides a file: each is refused at once, without reading on,
+// and moved aside (a link itself is moved, never its target).
+TEST_F(PrefsStoreTest, SpecialFilesInPlaceOfTheStoreAreRefusedWithoutBlocking) {
+  const std::string big(kMaxStoredFileBytes + 1, ' ');
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "not a regular file"},
+      {"link to an endless device", [&] { fs::create_symlink("/dev/zero", file); }, "not a regular file"},
+      {"folder", [&] { fs::create_directory(file); }, "not a regular file"},
+      {"larger than the cap", [&] { dir.write("progress.json", big); }, "larger than 4194304 bytes"},
+  };
+  ::alarm(60);  // a blocking open or an endless read ends the test instead of hanging it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports.clear();
+    c.make();
+    PrefsStore store = makeStore();
+    store.load();
+    EXPECT_TRUE(store.entries().empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(c.reason), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("moved aside"), std::string::npos) << reports[0];
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+    store.setInt("Deer", 2);
+    EXPECT_TRUE(store.save());
+    fs::remove(file);
+  }
+  ::alarm(0);
+  EXPECT_TRUE(fs::is_symlink(dir / "progress.json.unreadable-2"));
+}
+
+TEST_F(PrefsStoreTest, ALinkUnderTheTemporarysNameIsNotFollowed) {
+  const fs::path victim = dir.write("elsewhere/victim.txt", "keep me");
+  fs::path temp = file;
+  temp += ".tmp-" + std::to_string(::getpid());
+  fs::create_symlink(victim, temp);
+  PrefsStore store = makeStore();
+  store.setInt("Deer", 4);
+  ASSERT_TRUE(store.save()) << (reports.empty() ? "" : reports[0]);
+  EXPECT_EQ(readFile(victim), "keep me");
+  EXPECT_FALSE(fs::is_symlink(file));
+  PrefsStore again = makeStore();
+  again.load();
+  EXPECT_EQ(again.getInt("Deer"), 4);
+}
+
+TEST_F(PrefsStoreTest, ASaveThatKeepsFailingIsReportedOnceAndOnceWhenItWorksAgain) {
+  dir.write("blocker", "a file where the data folder should be");
+  PrefsStore store = makeStore(dir / "blocker" / "progress.json");
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(store.save());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("not saved"), std::string::npos);
+  fs::remove(dir / "blocker");
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(store.save());
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_NE(reports[1].find("saved again"), std::string::npos) << reports[1];
+  // A new run of failures is a new report.
+  fs::remove_all(dir / "blocker");
+  dir.write("blocker", "back again");
+  EXPECT_FALSE(store.save());
+  EXPECT_EQ(reports.size(), 3u);
+  EXPECT_EQ(saves, 2);
 }
 
 TEST_F(PrefsStoreTest, LoadRemovesOnlyOrphanedTemporaries) {

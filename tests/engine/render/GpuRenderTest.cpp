@@ -19,12 +19,13 @@
 #include "engine/render/Canvas2D.h"
 #include "engine/render/Font.h"
 #include "engine/render/ImageData.h"
-#include "engine/render/GlContext.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderableMesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "support/GlTestContext.h"
+#include "support/GpuRequirement.h"
 #include "support/TestWorld.h"
 
 namespace wt {
@@ -36,29 +37,23 @@ constexpr int kHeight = 320;
 class GpuRenderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.hidden = true;
-    options.vsync = false;
-    context_ = GlContext::create(options, &skipReason_).release();
-    if (!context_) return;
-    renderer_ = Renderer::create(&skipReason_).release();
-    if (renderer_) canvas_ = Canvas2D::create(*renderer_, &skipReason_).release();
+    gl_ = new test::GlTestContext(kWidth, kHeight);
+    skipReason_ = gl_->why();
+    if (!gl_->ok()) return;
+    canvas_ = Canvas2D::create(gl_->renderer(), &skipReason_).release();
     font_ = Font::loadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &skipReason_).release();
   }
 
   static void TearDownTestSuite() {
     delete font_;
     delete canvas_;
-    delete renderer_;
-    delete context_;
-    font_ = nullptr, canvas_ = nullptr, renderer_ = nullptr, context_ = nullptr;
+    delete gl_;
+    font_ = nullptr, canvas_ = nullptr, gl_ = nullptr;
   }
 
   void SetUp() override {
-    if (!context_ || !renderer_ || !canvas_ || !font_) GTEST_SKIP() << "no GLES 3 context: " << skipReason_;
+    if (!gl_->ok() || !canvas_ || !font_) WT_SKIP_WITHOUT_GPU("no GLES 3 context: " + skipReason_);
+    renderer_ = &gl_->renderer();
     renderer_->applySettings(RenderSettings{});
   }
 
@@ -85,7 +80,7 @@ class GpuRenderTest : public ::testing::Test {
   static Canvas2D& canvas() { return *canvas_; }
   static Font& font() { return *font_; }
 
-  static inline GlContext* context_ = nullptr;
+  static inline test::GlTestContext* gl_ = nullptr;
   static inline Renderer* renderer_ = nullptr;
   static inline Canvas2D* canvas_ = nullptr;
   static inline Font* font_ = nullptr;

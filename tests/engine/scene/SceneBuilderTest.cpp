@@ -118,6 +118,8 @@ TEST_F(SceneBuilderTest, MalformedFilesGiveOneErrorNamingWhere) {
   };
   const Case cases[] = {
       {"bad json", R"({"objects": [ {"name": "A", }]})", "scenes/T.json: not valid JSON"},
+      {"number overflow", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})",
+       "scenes/T.json: not valid JSON ([json.exception.out_of_range.406] number overflow"},
       {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
        R"(scenes/T.json: object "A", component "Nope": unknown component type)"},
       {"unknown field", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [
@@ -154,6 +156,60 @@ TEST_F(SceneBuilderTest, MalformedFilesGiveOneErrorNamingWhere) {
     EXPECT_EQ(rt.objectCount(), 0u) << c.name << ": a failed load leaves nothing behind";
     content = Content({dir.path()});  // forget the cached file
   }
+}
+
+// Template files that would recurse without end, nest past the stack or multiply past memory.
+TEST_F(SceneBuilderTest, HostileTemplatesStopWithAnErrorAndLeaveNothing) {
+  auto nested = [](const char* leaf, int levels) {
+    std::string text = leaf;
+    for (int i = 0; i < levels; ++i) text = R"({"name": "N", "children": [)" + text + "]}";
+    return R"({"objects": [)" + text + "]}";
+  };
+  // Each level holds ten instances of the level below: a million objects from seven small files.
+  dir.write("templates/fan0.json", R"({"objects": [{"name": "Leaf"}]})");
+  for (int i = 1; i <= 6; ++i) {
+    std::string kids;
+    for (int k = 0; k < 10; ++k) {
+      kids += std::string(k ? "," : "") + R"({"template": "templates/fan)" + std::to_string(i - 1) +
+              R"(.json", "name": "K)" + std::to_string(k) + "\"}";
+    }
+    dir.write("templates/fan" + std::to_string(i) + ".json", R"({"objects": [{"name": "F", "children": [)" + kids + "]}]}");
+  }
+  for (int i = 0; i < 70; ++i) {
+    const std::string next = i + 1 < 70 ? R"(, "children": [{"template": "templates/chain)" + std::to_string(i + 1) + R"(.json"}])" : "";
+    dir.write("templates/chain" + std::to_string(i) + ".json", R"({"objects": [{"name": "C)" + std::to_string(i) + "\"" + next + "}]}");
+  }
+  dir.write("templates/self.json", R"({"objects": [{"name": "S", "children": [{"template": "templates/self.json"}]}]})");
+  dir.write("templates/ping.json", R"({"objects": [{"name": "P", "children": [{"template": "templates/pong.json"}]}]})");
+  dir.write("templates/pong.json", R"({"objects": [{"name": "Q", "children": [{"template": "templates/ping.json"}]}]})");
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"itself", R"({"objects": [{"name": "A", "children": [{"template": "templates/self.json"}]}]})",
+       R"(templates/self.json: object "S/?": template "templates/self.json" includes itself (templates/self.json -> templates/self.json))"},
+      {"each other", R"({"objects": [{"template": "templates/ping.json"}]})",
+       "includes itself (templates/ping.json -> templates/pong.json -> templates/ping.json)"},
+      {"deep children", nested(R"({"name": "Leaf"})", 200), "nested more than 64 levels deep (children and templates)"},
+      {"deep templates", R"({"objects": [{"template": "templates/chain0.json"}]})", "nested more than 64 levels deep"},
+      {"multiplying templates", R"({"objects": [{"template": "templates/fan6.json"}]})",
+       "more than 100000 objects in one load (templates included)"},
+  };
+  for (const Case& c : cases) {
+    const std::string error = errorOf(c.text);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(rt.objectCount(), 0u) << c.name;
+    content = Content({dir.path()});  // forget the cached scene file
+  }
+  // Just inside the bounds still builds, and a path reaches through instances of instances.
+  auto roots = load(nested(R"({"name": "Leaf", "children": [{"template": "templates/fan2.json", "name": "Fan"}],
+      "components": [{"type": "Probe", "target": "N/N/Leaf/Fan/K9/K3"}]})", 2));
+  SceneObject* leaf = roots.at(0)->findChild("N")->findChild("Leaf");
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->get<Probe>()->target.get(), leaf->findChild("Fan")->findChild("K9")->findChild("K3"));
+  EXPECT_EQ(rt.objectCount(), 3u + 111u);
 }
 
 TEST_F(SceneBuilderTest, SceneManagerLoadsAtTheEndOfTheFrameAndSpawnsTemplates) {

@@ -56,6 +56,9 @@ struct ButtonCase {
   const char* reason;  // why it is not clicked; nullptr when it is
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(Way w, std::ostream* os) { *os << (w == Way::Tap ? "Tap" : w == Way::Shortcut ? "Shortcut" : "Script"); }
+
 const ButtonCase kCases[] = {
     {"Open", 0, true, nullptr},          {"Hidden", 1, false, "hidden"},         {"InClosedPanel", 2, false, "hidden"},
     {"Covered", 3, false, "covered"},    {"Locked", 4, false, "not interactable"}, {"UnderPopup", 5, false, "covered"},

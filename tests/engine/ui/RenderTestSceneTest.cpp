@@ -18,6 +18,7 @@
 #include "engine/ui/UiResources.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/GpuRequirement.h"
 
 namespace wt {
 namespace {
@@ -102,7 +103,7 @@ TEST(RenderTestSceneTest, TextsBarAndButtonAreWhereTheLayoutPutsThem) {
   auto r = test::runProgram({"--offscreen", "--data-dir", (dir / "data").string(), "--scene", "RenderTest", "--width",
                              "1280", "--height", "720", "--script", script, "--trace", trace},
                             120);
-  if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) GTEST_SKIP() << r.err;
+  if (r.exitCode == 4 && r.err.find("no OpenGL ES 3") != std::string::npos) WT_SKIP_WITHOUT_GPU(r.err);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Picture pic = readPng(png);
   ASSERT_EQ(pic.width, 1280);

@@ -36,6 +36,7 @@ struct UiTestWorld {
     ComponentRegistry::global().add<ClickCounter>("ClickCounter");
     world.runtime.provide<Viewport>(&viewport);
     world.runtime.provide<Trace>(&trace);
+    world.runtime.provide<TraceSink>(&trace);
     world.runtime.addSubsystem(&feeder);
     world.runtime.addSubsystem(&ui);
   }

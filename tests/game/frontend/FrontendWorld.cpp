@@ -34,6 +34,7 @@ FrontendWorld::FrontendWorld(std::filesystem::path dataDir)
   world.temp.write("content/scenes/Level.json", kLevelStandIn);
   world.runtime.provide<Viewport>(&viewport);
   world.runtime.provide<Trace>(&trace);
+  world.runtime.provide<TraceSink>(&trace);
   world.runtime.provide<AdsMediation>(&ads);
   world.runtime.addSubsystem(&ui);
   world.scenes->onLoaded = [this](const std::string& name, int index) {

@@ -100,6 +100,18 @@ TEST_F(MenuTest, BackKeyAsksWhetherToQuitAndNeverFades) {
   EXPECT_EQ(fw.scene(), "Menu");
 }
 
+TEST_F(MenuTest, BackKeyClosesTheTopMostPopUpFirst) {
+  fw.world.load("Menu");
+  fw.frames(1);
+  PopUpManager& popUps = *PopUpManager::instance;
+  popUps.showRatingPopup();
+  fw.play("key back\nframes 1");
+  EXPECT_FALSE(popUps.popUpCanvas->activeInHierarchy()) << "the rating prompt closes, no quit question in its place";
+  fw.play("key back\nframes 1");
+  EXPECT_TRUE(popUps.popUpCanvas->activeInHierarchy());
+  EXPECT_EQ(popUps.popUpMessageText->text, "Are you sure you want to quit this game?");
+}
+
 TEST(LoadingTest, OpensTheLevelAfterItsPauseWithTheBarFilling) {
   test::FrontendWorld fw;
   fw.bootInto("Loading");

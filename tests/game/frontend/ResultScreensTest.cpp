@@ -4,6 +4,7 @@
 #include "FrontendWorld.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/net/NetSettings.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiImage.h"
 #include "game/audio/MusicManager.h"
@@ -28,8 +29,21 @@ TEST(ResultScreensTest, CompletingAStoryUnlocksTheNextOneOnly) {
   for (Case c : {Case{0, 2}, Case{4, 6}, Case{8, 10}, Case{9, 0}}) {
     SCOPED_TRACE(c.index);
     test::FrontendWorld fw;
-    arriveAt(fw, "Complete", c.index);
+    fw.boot();
+    fw.world.prefs.setInt("StorySelected", c.index);
+    const std::vector<PrefsStore::Entry> before = fw.world.prefs.entries();
+    fw.world.load("Complete");
+    fw.frames(1);
     for (int n = 2; n <= 10; ++n) EXPECT_EQ(fw.pref("Story" + std::to_string(n) + "Locked"), n == c.unlocked ? 0 : 1) << n;
+    // The whole store: the unlocked story's key changes, no other key changes or appears.
+    const std::vector<PrefsStore::Entry> after = fw.world.prefs.entries();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].key, before[i].key);
+      if (after[i].key != "Story" + std::to_string(c.unlocked) + "Locked") {
+        EXPECT_EQ(after[i].value, before[i].value) << after[i].key;
+      }
+    }
     // After the last story there is no next one.
     EXPECT_EQ(fw.component<Button>("CompleteCanvas/Window/NextButton").interactable, c.index != 9);
   }
@@ -73,7 +87,8 @@ TEST_P(ArrivalTest, ResetsTheMusicAndAsksForThePromotionAndAnInterstitial) {
   EXPECT_EQ(fw.ads.interstitials(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothScreens, ArrivalTest, ::testing::Values("Complete", "Failed"));
+INSTANTIATE_TEST_SUITE_P(BothScreens, ArrivalTest, ::testing::Values("Complete", "Failed"),
+                         [](const auto& info) { return std::string(info.param); });
 
 struct ButtonCase {
   const char* screen;

@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kStory2 = 1;  // a collection story; its character is Players[1]
 
-// A wait of s seconds started by a click ends this many frames after the click's frame: the
-// click lands in the frame's input step, so its own frame already counts.
-int framesAfterClick(float seconds) { return static_cast<int>(seconds * 60.f + 0.5f) - 1; }
+// A wait of s seconds started by a click ends this many frames after the click's frame: it
+// counts from that frame's time, though the click lands before that frame's clock moves on.
+int framesAfterClick(float seconds) { return static_cast<int>(seconds * 60.f + 0.5f); }
 
 class ActionButtonsTest : public LevelFixture {
  protected:

@@ -69,8 +69,8 @@ bool LevelFixture::click(const std::string& name) {
   pointer.push({PointerEvent::Kind::Down, at, 7});
   frames(1);
   pointer.push({PointerEvent::Kind::Up, at, 7});
-  clickTime_ = now();
   frames(1);
+  clickTime_ = now();
   return true;
 }
 

@@ -69,7 +69,7 @@ class LevelFixture : public ::testing::Test {
   // Taps the active button of that name at its centre and releases it next frame, as the
   // script's `click` does; false (nothing pressed) when it is hidden, covered or disabled.
   bool click(const std::string& name);
-  // Scaled time when the last click landed: the start of its frame, before that frame's time.
+  // Scaled time of the frame the last click landed in (the release's frame).
   double clickTime() const { return clickTime_; }
   double now() { return world.runtime.time().scaledTime; }
   void frames(int n) { world.frames(n, kDt); }

@@ -101,9 +101,9 @@ TEST_F(LastStoryTest, MedicineThenHuntingThenTheBoat) {
   // The boat: the finish zone starts the story's end on the character's component.
   player().get<PlayerMovementControl>()->Component::start(l.StoryCompleted());
   frames(59);
-  EXPECT_FALSE(shown("UI/HUD/StoryCompletePanel"));
+  EXPECT_FALSE(shown("UI/StoryCompletePanel"));
   frames(1);
-  EXPECT_TRUE(shown("UI/HUD/StoryCompletePanel"));
+  EXPECT_TRUE(shown("UI/StoryCompletePanel"));
   frames(179);
   EXPECT_EQ(fadeTarget(), "");
   frames(1);

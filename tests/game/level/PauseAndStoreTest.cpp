@@ -86,8 +86,8 @@ TEST_F(PauseAndStoreTest, StoredMedicineBuysSwimmingEnergyAndNoneShowsAMessage) 
   EXPECT_EQ(object("UI/InGamePopup").get<Animator>()->currentClip(), "InGamePopup");
   EXPECT_EQ(world.prefs.getInt("Medicine"), 0);
   EXPECT_EQ(level().EnergyLevel, energy);
-  // 1.5 s after it was shown; the click's frame counts.
-  EXPECT_EQ(framesUntil([&] { return !shown("UI/InGamePopup"); }), 89);
+  // 1.5 s after the click's frame.
+  EXPECT_EQ(framesUntil([&] { return !shown("UI/InGamePopup"); }), 90);
 
   world.prefs.setInt("Medicine", 1);
   const int saves = world.saves;

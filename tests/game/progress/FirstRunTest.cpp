@@ -1,7 +1,11 @@
 // First-run seeding of the progress store by the start-up scene.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "game/progress/FirstRun.h"
 #include "game/progress/GlobalGameObject.h"
+#include "engine/prefs/PrefsValueText.h"
 #include "support/TestWorld.h"
 
 namespace wt {
@@ -102,6 +106,57 @@ TEST(FirstRunTest, ASecondInstanceIsDestroyedAtCreationAndSeedsNothing) {
   EXPECT_EQ(instances, 1);
   world.frames(2);
   EXPECT_FALSE(world.prefs.hasKey("settingsDone00029"));
+}
+
+// A table broken anywhere, even in its last entry, seeds nothing: no marker, no key, no save.
+TEST(FirstRunTest, ABrokenTableSeedsNothingAndSaysWhy) {
+  const std::string marker = R"("marker": {"key": "done", "value": 1})";
+  struct Case {
+    const char* name;
+    std::string table;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"no keys", "{" + marker + "}", "expected {\"marker\""},
+      {"marker value a fraction", R"({"marker": {"key": "done", "value": 1.5}, "keys": []})", "\"marker\" must be"},
+      {"last entry cut short", "{" + marker + R"(, "keys": [["Deer", "int", 0], ["Rock", "int"]]})", "key 1: expected"},
+      {"huge int", "{" + marker + R"(, "keys": [["Deer", "int", 0], ["Rock", "int", 1e30]]})", "key 1: expected"},
+      {"int beyond int32", "{" + marker + R"(, "keys": [["Rock", "int", 4294967296]]})", "key 0: expected"},
+      {"float beyond float", "{" + marker + R"(, "keys": [["Story2Time", "float", 1e300]]})", "key 0: expected"},
+      {"unknown type", "{" + marker + R"(, "keys": [["Deer", "bool", true]]})", "key 0: expected"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    PrefsStore prefs(dir / "progress.json");
+    int saves = 0;
+    prefs.onSaved = [&] { ++saves; };
+    const std::string problem = seedFirstRun(prefs, nlohmann::json::parse(c.table));
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+    EXPECT_TRUE(prefs.entries().empty()) << c.name;
+    EXPECT_EQ(saves, 0) << c.name;
+  }
+}
+
+// A hand-edited selection outside the ten stories is dropped (story 1) with one log line; a real
+// one is kept.
+TEST(FirstRunTest, AStoredStorySelectionOutsideTheStoriesCountsAsAbsent) {
+  const std::vector<std::pair<PrefsStore::Value, bool>> cases = {
+      {-5, false}, {-1, false}, {10, false}, {2147483647, false}, {std::string("3"), false}, {2.f, false},
+      {0, true}, {9, true}};
+  for (const auto& [value, kept] : cases) {
+    test::TestWorld world;
+    setPrefsValue(world.prefs, "StorySelected", value);
+    world.load("Splash");
+    world.frames(3);
+    const std::string shown = formatPrefsValue(value);
+    EXPECT_EQ(world.prefs.hasKey("StorySelected"), kept) << shown;
+    const auto warned = std::count_if(world.logLines.begin(), world.logLines.end(), [](const std::string& l) {
+      return l.find("StorySelected") != std::string::npos;
+    });
+    EXPECT_EQ(warned, kept ? 0 : 1) << shown;
+    EXPECT_EQ(world.prefs.getInt("Story1Locked"), 0) << shown;
+    for (const auto& e : world.prefs.entries()) EXPECT_EQ(e.key.find('-'), std::string::npos) << shown << ": " << e.key;
+  }
 }
 
 }  // namespace

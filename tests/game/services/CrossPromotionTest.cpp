@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 
@@ -112,19 +113,67 @@ TEST_F(CrossPromotionTest, OurOwnIdFetchesTheAlternativeInstead) {
   EXPECT_EQ(w.openedAddresses(), std::vector<std::string>{"market://details?id=com.maker.second"});
 }
 
-TEST_F(CrossPromotionTest, AlternativeNamingUsToo_StopsAfterOneRetry) {
+TEST_F(CrossPromotionTest, AlternativeNamingUsToo_StopsAfterOneRetryAndShowsNothing) {
   serve({{"id-android.txt", ownId}, {"id-android2.txt", ownId}, {"256-android2.png", test::pngBytes(4, 4)}});
   start();
-  settle();
+  w.framesUntil([&] { return w.loggedPart("no icon installed"); });
   w.frames(60);
   int idRequests = 0;
   for (const auto& p : server.requests()) idRequests += p == "/cp/id-android2.txt";
   EXPECT_EQ(idRequests, 1);
   EXPECT_TRUE(w.loggedPart("names this game too"));
-  // Nothing to promote: a tap opens no store page, not even ours.
+  // The icon arrived, but it stands for no other game: nothing is installed, shown or pulsed.
+  EXPECT_TRUE(server.asked("/cp/256-android2.png"));
+  EXPECT_FALSE(cp->imageAvailable);
+  EXPECT_FALSE(cp->cpImage->sprite);
+  EXPECT_FALSE(iconButton().activeSelf());
+  EXPECT_EQ(iconButton().get<Button>()->listenerCount(), 0u);
+  cp->showCPIcon();
   cp->showCPInterstatial();
+  EXPECT_FALSE(container().activeSelf());
+  EXPECT_FALSE(panel().activeSelf());
+  // Nothing to promote: a tap that got through opens no store page, not even ours.
   download().click();
   EXPECT_TRUE(w.openedAddresses().empty());
+}
+
+// The alternative icon comes in while its id is still on its way: it is installed only once
+// that id names another game.
+TEST(CrossPromotionAlternative, AnIconArrivingFirstWaitsForItsId) {
+  const std::string ownId = NetSettings::build().applicationId;
+  for (const std::string& alternativeId : {std::string("com.maker.second"), ownId}) {
+    SCOPED_TRACE(alternativeId);
+    HttpTestServer server;
+    std::atomic<bool> release{false};
+    server.server.Get("/cp/id-android.txt", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content(ownId, "text/plain");
+    });
+    server.server.Get("/cp/id-android2.txt", [&](const httplib::Request&, httplib::Response& res) {
+      while (!release && !server.stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      res.set_content(alternativeId, "text/plain");
+    });
+    server.server.Get("/cp/256-android2.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(test::pngBytes(5, 5), "image/png");
+    });
+    server.start();
+    ServiceWorld w;
+    w.net.contentBaseUrl = server.base() + "/cp/";
+    w.world->loadText(test::serviceScene({"CrossPromotion"},
+                                         test::setField("CrossPromotion", "CrossPromotion", "testingMode", false)));
+    auto* cp = w.world->component<CrossPromotion>("CrossPromotion");
+    ASSERT_TRUE(w.framesUntil([&] { return server.asked("/cp/256-android2.png"); }));
+    for (int i = 0; i < 100 && !cp->imageAvailable; ++i) {  // time for the icon to arrive
+      w.frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(cp->imageAvailable) << "installed before its id arrived";
+    release = true;
+    const bool settled = w.framesUntil([&] { return cp->imageAvailable || w.loggedPart("no icon installed"); });
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(cp->imageAvailable, alternativeId != ownId);
+    EXPECT_EQ(cp->cpImage->object().activeSelf(), alternativeId != ownId);
+    server.stop();
+  }
 }
 
 TEST_F(CrossPromotionTest, IdErrorLeavesItOnlineWithoutAnIcon) {
@@ -158,6 +207,7 @@ TEST_F(CrossPromotionTest, HostileServerGetsNothingOpenedOrShown) {
       {"ampersand", "com.maker.other&referrer=evil", png},
       {"path", "../../etc/passwd", png},
       {"line break", "com.maker.other\n", png},
+      {"terminal escapes", std::string("com.maker\x1b[2J\r\nerror: fake\0\x07\xc2\x9b", 27), png},
       {"huge", std::string(CrossPromotion::kMaxIdBytes + 1, 'a'), png},
       {"slow", "", png, true},
       {"invalid picture", "com.maker.other", "\x89PNG\r\n\x1a\n not really"},
@@ -185,6 +235,14 @@ TEST_F(CrossPromotionTest, HostileServerGetsNothingOpenedOrShown) {
     });
     EXPECT_TRUE(answered);
     world.frames(30);
+    // The server's text reaches the log only with its control characters replaced.
+    for (const std::string& line : world.world->logLines) {
+      for (size_t i = 0; i < line.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(line[i]);
+        EXPECT_TRUE(ch >= 0x20 && ch != 0x7f && !(ch == 0xc2 && i + 1 < line.size() && (line[i + 1] & 0xe0) == 0x80))
+            << "byte " << i << " of: " << line;
+      }
+    }
     EXPECT_FALSE(client->imageAvailable);
     client->showCPIcon();
     client->showCPInterstatial();
@@ -259,14 +317,62 @@ TEST_F(CrossPromotionTest, TestingModeStaysOfflineAndOnlyHides) {
   EXPECT_TRUE(cp->object().persistent());
 }
 
-TEST_F(CrossPromotionTest, UnansweredProbeGoesOfflineAfterTenSecondsOfTheScene) {
-  serve({{"id-android.txt", "com.maker.other"}});
+TEST_F(CrossPromotionTest, UnansweredProbeGoesOfflineAfterTenSecondsAndIsRetriedOnceAtTheMenu) {
+  serve({{"id-android.txt", "com.maker.other"}, {"256-android.png", test::pngBytes(4, 4)}});
+  int probes = 0;
+  w.net.probe = [&](const std::string&) {
+    ++probes;
+    return std::make_unique<test::FixedProbe>(w.probeAnswers);
+  };
   w.probeAnswers = false;
   start();
-  w.frames(600);  // 10 s exactly: not yet more than 10
+  cp->showCPIcon();  // the menu while the first probe still waits: no second probe
+  w.frames(600);     // 10 s exactly: not yet more than 10
   EXPECT_FALSE(w.loggedPart("CrossPromotion offline"));
   w.frames(2);
   EXPECT_TRUE(w.loggedPart("CrossPromotion offline"));
+  EXPECT_FALSE(cp->connectedToNetwork);
+  w.frames(60);
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_EQ(probes, 1);
+
+  // The next menu visit probes once more; this time the network answers.
+  w.probeAnswers = true;
+  cp->showCPIcon();
+  settle();
+  EXPECT_EQ(probes, 2);
+  EXPECT_TRUE(cp->connectedToNetwork);
+  EXPECT_TRUE(cp->imageAvailable);
+  cp->showCPIcon();
+  EXPECT_EQ(probes, 2) << "online: nothing more to probe";
+}
+
+TEST_F(CrossPromotionTest, TheRetryIsMadeOnlyOnce) {
+  serve({{"id-android.txt", "com.maker.other"}});
+  int probes = 0;
+  w.net.probe = [&](const std::string&) {
+    ++probes;
+    return std::make_unique<test::FixedProbe>(false);
+  };
+  start();
+  for (int visit = 0; visit < 3; ++visit) {
+    w.frames(602);
+    cp->showCPIcon();
+  }
+  w.frames(602);
+  EXPECT_EQ(probes, 2);
+  EXPECT_FALSE(cp->connectedToNetwork);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(CrossPromotionTest, AProbeThatEndsWithoutAReplyGoesOfflineAtOnce) {
+  serve({{"id-android.txt", "com.maker.other"}});
+  w.net.probe = nullptr;
+  std::string why;
+  ASSERT_TRUE(setProbeAddress(w.net, "off", why));  // as --probe-address off does
+  start();
+  w.frames(2);
+  EXPECT_TRUE(w.logged("CrossPromotion offline: the connectivity probe is turned off"));
   EXPECT_FALSE(cp->connectedToNetwork);
   w.frames(60);
   EXPECT_TRUE(server.requests().empty());

@@ -79,6 +79,7 @@ class ServiceWorld {
     Runtime& rt = world->runtime;
     trace = std::make_unique<Trace>(rt, (world->temp.path() / "trace.jsonl").string());
     rt.provide<Trace>(trace.get());
+    rt.provide<TraceSink>(trace.get());
     rt.provide<LocalClock>(&clock);
     net = NetSettings::build();
     net.probe = [this](const std::string&) { return std::make_unique<FixedProbe>(probeAnswers); };

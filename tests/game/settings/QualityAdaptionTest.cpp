@@ -63,12 +63,16 @@ TEST_F(QualityAdaptionTest, DownUpDownIsFlickeringAndEndsOneBelow) {
 }
 
 TEST_F(QualityAdaptionTest, BandBoundsCountAsInTheBand) {
-  for (float fps : {25.f, 40.f}) {
+  // The first interval also holds the set-up's 1/30 s frame; the later ones hold only their own.
+  intervalAt(30);
+  for (const auto& [fps, mean] : {std::pair{25.f, "25"}, std::pair{40.f, "40"}}) {
     auto* a = adaption();
     ASSERT_NE(a, nullptr);
     const int before = a->stability;
-    // A mean of exactly the bound: the running mean of equal samples is the sample.
+    world.logLines.clear();
     intervalAt(fps);
+    // A mean of exactly the bound: the running mean of equal samples is the sample.
+    EXPECT_TRUE(logged(std::string("Current Average Framerate is: ") + mean)) << ::testing::PrintToString(world.logLines);
     EXPECT_EQ(adaption()->stability, before + 1) << fps;
   }
   EXPECT_EQ(world.quality->active(), 2);

@@ -3,6 +3,8 @@
 // never pick the point just reached.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "MiniLevel.h"
 #include "engine/nav/NavigationAgent.h"
 #include "engine/physics/RigidBody.h"
@@ -120,23 +122,34 @@ TEST_F(Animals, TheCrocodileChasesASwimmerCloserThanSeven) {
   build(json::array({patrolPoint("PoolA", x + 5, -6), patrolPoint("PoolB", x + 5, 6),
                      animal("crocodile", "Croc", x + 7, 0, {"PoolA", "PoolB"}, 0.f)}));
   SceneObject* croc = find("Croc");
+  auto* ai = croc->get<AnimalsAI>();
   auto* agent = croc->get<NavigationAgent>();
   frames(5);
   const glm::vec3 patrolTarget = agent->destination();
-  const float crocX = croc->position().x;
 
-  struct Case {
-    float gap;
-    bool chased;
-  };
-  for (const Case c : {Case{7.0f, false}, Case{6.9f, true}}) {
-    place(crocX - c.gap, croc->position().z, 90.f);
+  // The swimmer settles into the water first. Then, with no physics step between, it is put level
+  // with the crocodile straight west of it and the crocodile looks once: the distance it measures
+  // is exactly the gap, 7 itself and one float step closer.
+  const float bound = AnimalsAI::kChaseRadius;
+  for (const bool closer : {false, true}) {
+    place(croc->position().x - 6.f, croc->position().z, 90.f);
     for (int i = 0; i < 10 && !control->IsOnWater; ++i) frames(1);
     ASSERT_TRUE(control->IsOnWater);
-    frames(1);
-    EXPECT_NEAR(croc->get<AnimalsAI>()->distance, c.gap, 0.01f);
-    if (c.chased) {
-      EXPECT_LT(test::horizontalDistance(agent->destination(), player->position()), 0.05f);
+    agent->setDestination(patrolTarget);
+    const glm::vec3 crocAt = croc->position();
+    glm::vec3 swimmerAt = crocAt - glm::vec3(bound, 0.f, 0.f);
+    if (closer) swimmerAt.x = std::nextafter(swimmerAt.x, crocAt.x);
+    player->setPosition(swimmerAt);
+    const float gap = glm::distance(swimmerAt, crocAt);
+    if (closer) {
+      ASSERT_LT(gap, bound);
+    } else {
+      ASSERT_EQ(gap, bound);
+    }
+    ai->update();
+    EXPECT_EQ(ai->distance, gap);
+    if (closer) {
+      EXPECT_LT(test::horizontalDistance(agent->destination(), swimmerAt), 1e-4f) << "just inside the bound";
     } else {
       EXPECT_LT(test::horizontalDistance(agent->destination(), patrolTarget), 0.05f) << "7 units is too far";
     }
