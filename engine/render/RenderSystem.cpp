@@ -95,7 +95,7 @@ MeshHandle RenderSystem::handleFor(const std::shared_ptr<const MeshData>& mesh) 
   return slot.handle;
 }
 
-TextureHandle RenderSystem::textureFor(const std::shared_ptr<const ImageData>& image, bool color) {
+TextureHandle RenderSystem::textureFor(const std::shared_ptr<const ImageData>& image) {
   if (!image) return {};
   auto [it, added] = images_.try_emplace(image.get());
   UploadedImage& slot = it->second;
@@ -103,7 +103,9 @@ TextureHandle RenderSystem::textureFor(const std::shared_ptr<const ImageData>& i
   if (!added) renderer_.releaseTexture(slot.handle);
   slot.data = image;
   // "none" for an invalid picture: the surface is then drawn as if it had no map.
-  slot.handle = renderer_.uploadImage(*image, color ? ImageEncoding::Srgb : ImageEncoding::Linear);
+  // The scene shades in display values (vertex colours, tints and light are written as they are
+  // seen), so a colour picture joins them as stored rather than decoded to linear light.
+  slot.handle = renderer_.uploadImage(*image, ImageEncoding::Linear);
   return slot.handle;
 }
 
@@ -124,7 +126,7 @@ Material RenderSystem::materialOf(Entry& e) {
                                                           &surface->metallicRoughness};
   for (int k = 0; k < kMaps; ++k) {
     if (*maps[k] != e.images[k]) {
-      e.textures[k] = textureFor(*maps[k], k == 0);
+      e.textures[k] = textureFor(*maps[k]);
       e.images[k] = *maps[k];
     }
   }

@@ -73,7 +73,7 @@ class RenderSystem : public Subsystem {
   void rebuild();
   void releaseUnused();
   MeshHandle handleFor(const std::shared_ptr<const MeshData>& mesh);
-  TextureHandle textureFor(const std::shared_ptr<const ImageData>& image, bool color);
+  TextureHandle textureFor(const std::shared_ptr<const ImageData>& image);
   Material materialOf(Entry& e);
   Camera* mainCamera() const;
   Sun* activeSun() const;
