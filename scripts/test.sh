@@ -17,4 +17,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export WT_REQUIRE_GPU=1  # setup.sh installs GLES and xvfb-run: a GPU or Xvfb test that would skip fails
+# Every fuzz target for 30 s from its seeds (a crash fails the run), before the tests so that
+# their summary closes the output.
+bash scripts/fuzz.sh 30
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

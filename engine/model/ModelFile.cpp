@@ -5,6 +5,7 @@
 
 #include <stb_image.h>
 
+#include "engine/core/PngCheck.h"
 #include "engine/model/GltfModelBuilder.h"
 
 namespace wt {
@@ -100,9 +101,13 @@ bool loadPicture(tinygltf::Image* image, const int index, std::string* err, std:
     }
   }
   if (!bytes || size <= 0) return refuse("is empty");
+  // PNG only, checked before the decoder sees it (see PngCheck.h).
+  if (const std::string problem = pngProblem(bytes, static_cast<size_t>(size)); !problem.empty()) {
+    return refuse("is not a usable picture: " + problem);
+  }
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes, size, &width, &height, &channels)) {
-    return refuse(std::string("is not a PNG or JPEG picture (") + stbi_failure_reason() + ")");
+    return refuse(std::string("is not a PNG picture (") + stbi_failure_reason() + ")");
   }
   if (width > ModelLimits::kTextureSide || height > ModelLimits::kTextureSide) {
     return refuse("is " + std::to_string(width) + "x" + std::to_string(height) + " pixels, more than " +

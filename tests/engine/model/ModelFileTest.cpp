@@ -219,7 +219,7 @@ TEST_F(ModelFileTest, MalformedFilesGiveOneLineNamingTheFileAndTheProblem) {
        }), "has 5004 nodes, more than the 4096"},
       {"material.glb", edit([](auto& d) { d["meshes"][0]["primitives"][0]["material"] = 3; }), "material 3 does not exist"},
       {"texture.glb", [](GltfBuilder& g) {
-         const std::string big = test::bmpBytes(2049, 1, 1, 2, 3);
+         const std::string big = test::solidPng(2049, 1, 1, 2, 3);
          g.doc["images"][0]["bufferView"] = g.addView(big.data(), big.size());
          return g.glb();
        }, "picture 0 is 2049x1 pixels, more than 2048x2048"},
@@ -227,7 +227,14 @@ TEST_F(ModelFileTest, MalformedFilesGiveOneLineNamingTheFileAndTheProblem) {
          const char junk[] = "certainly not a picture";
          g.doc["images"][0]["bufferView"] = g.addView(junk, sizeof junk);
          return g.glb();
-       }, "picture 0 is not a PNG or JPEG picture"},
+       }, "picture 0 is not a usable picture: not a PNG file"},
+      {"picture_chunk.glb", [](GltfBuilder& g) {
+         // A PNG whose first chunk claims 2 GiB: refused before any decoder allocates for it.
+         std::string png = test::solidPng(2, 2, 1, 2, 3);
+         png[8] = char(0x80);
+         g.doc["images"][0]["bufferView"] = g.addView(png.data(), png.size());
+         return g.glb();
+       }, "picture 0 is not a usable picture: a PNG chunk runs past the end of the data"},
       {"picture_view.glb", edit([](auto& d) { d["bufferViews"][7]["byteOffset"] = 1 << 20; }),
        "picture 0 lies past the end of its buffer"},
   };

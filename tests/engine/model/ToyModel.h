@@ -14,6 +14,7 @@
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
+#include <stb/stb_image_write.h>
 
 namespace wt::test {
 
@@ -66,31 +67,14 @@ class GltfBuilder {
   }
 };
 
-// An uncompressed 24-bit picture, w x h, every pixel `rgb` (a format the picture decoder reads
-// and a test can write by hand).
-inline std::string bmpBytes(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-  const int row = (w * 3 + 3) / 4 * 4;
-  std::string out = "BM";
-  auto u32 = [&](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
-  u32(uint32_t(54 + row * h));
-  u32(0);
-  u32(54);
-  u32(40);
-  u32(uint32_t(w));
-  u32(uint32_t(h));
-  u16(1);
-  u16(24);
-  u32(0);
-  u32(uint32_t(row * h));
-  u32(2835);
-  u32(2835);
-  u32(0);
-  u32(0);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) out += {char(b), char(g), char(r)};
-    out.append(size_t(row - w * 3), '\0');
-  }
+// A PNG of w x h pixels, every one `rgb` (model files carry PNG pictures only).
+inline std::string solidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < w * h; ++i) rgb.insert(rgb.end(), {r, g, b});
+  std::string out;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
+      &out, w, h, 3, rgb.data(), w * 3);
   return out;
 }
 
@@ -126,7 +110,7 @@ inline GltfBuilder toyModel() {
   const std::vector<float> inverseBind = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
                                           1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
   d["skins"] = {{{"joints", {1, 2}}, {"inverseBindMatrices", g.addFloats(inverseBind, "MAT4", 16)}}};
-  const std::string picture = bmpBytes(2, 2, 255, 128, 0);
+  const std::string picture = solidPng(2, 2, 255, 128, 0);
   const int pictureView = g.addView(picture.data(), picture.size());
   d["images"] = {{{"bufferView", pictureView}, {"mimeType", "image/bmp"}}};
   d["textures"] = {{{"source", 0}}};
