@@ -16,14 +16,16 @@ void SceneTarget::destroy() {
   samples_ = -1;
 }
 
-bool SceneTarget::ensure(int width, int height, int samples) {
-  if (framebuffer_ && width == width_ && height == height_ && samples == samples_) return true;
+bool SceneTarget::ensure(int width, int height, int samples, GLenum colorFormat) {
+  if (framebuffer_ && width == width_ && height == height_ && samples == samples_ && colorFormat == colorFormat_) {
+    return true;
+  }
   destroy();
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glGenRenderbuffers(1, &color_);
   glBindRenderbuffer(GL_RENDERBUFFER, color_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colorFormat, width, height);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
   glGenRenderbuffers(1, &depth_);
   glBindRenderbuffer(GL_RENDERBUFFER, depth_);
@@ -35,7 +37,7 @@ bool SceneTarget::ensure(int width, int height, int samples) {
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
     glGenRenderbuffers(1, &resolveColor_);
     glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, colorFormat, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
     ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
@@ -47,6 +49,7 @@ bool SceneTarget::ensure(int width, int height, int samples) {
   width_ = width;
   height_ = height;
   samples_ = samples;
+  colorFormat_ = colorFormat;
   return true;
 }
 

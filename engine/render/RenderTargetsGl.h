@@ -8,12 +8,16 @@ namespace wt {
 // Colour + depth at the scene's internal resolution, and the step that puts it on the screen.
 class SceneTarget {
  public:
+  // Keeps colours brighter than white, for the passes that glow or tone them down.
+  static constexpr GLenum kHdrFormat = GL_RGBA16F;
+
   ~SceneTarget();
-  // (Re)allocates when the size or sample count changed; false if the driver refuses it.
-  bool ensure(int width, int height, int samples);
+  // (Re)allocates when the size, sample count or format changed; false if the driver refuses it.
+  bool ensure(int width, int height, int samples, GLenum colorFormat = GL_RGBA8);
   GLuint framebuffer() const { return framebuffer_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  GLenum colorFormat() const { return colorFormat_; }
   // Resolves the samples and scales the picture onto `destination` (0 = the window), filling
   // (0, 0, destWidth, destHeight).
   void present(GLuint destination, int destWidth, int destHeight);
@@ -26,6 +30,7 @@ class SceneTarget {
   // needs equal sizes and formats, and the window's format is the driver's choice).
   GLuint resolveFramebuffer_ = 0, resolveColor_ = 0;
   int width_ = 0, height_ = 0, samples_ = -1;
+  GLenum colorFormat_ = GL_RGBA8;
 };
 
 // Depth-only map sampled with hardware depth comparison.

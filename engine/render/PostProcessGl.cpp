@@ -1,0 +1,336 @@
+#include "engine/render/PostProcessGl.h"
+
+#include <algorithm>
+
+#include "engine/render/RenderTargetsGl.h"
+#include "engine/render/ShaderGl.h"
+
+namespace wt {
+namespace {
+
+constexpr int kColorUnit = 0, kDepthUnit = 1, kOcclusionUnit = 2, kBloomUnit = 3;
+
+// One triangle over the screen, with texture coordinates 0..1 over the visible part.
+const char* const kFullScreenVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vUv = corner * 0.5 + 0.5;
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+// Ambient occlusion at half resolution from the depth alone: eight points on a disc of about
+// half a metre around each pixel, turned by a per-pixel angle that the composite's taps blur
+// away; a point counts when it lies above the surface, less the further it is.
+const char* const kOcclusionFragment = R"(
+precision highp float;
+in vec2 vUv;
+uniform highp sampler2D uDepth;
+uniform vec4 uProjection;  // x and y scales, the two depth terms of the projection matrix
+uniform float uAspect;
+out vec4 fragColor;
+
+vec3 viewPosition(vec2 uv) {
+  float ndcZ = texture(uDepth, uv).r * 2.0 - 1.0;
+  float z = -uProjection.w / (ndcZ + uProjection.z);
+  return vec3((uv * 2.0 - 1.0) / uProjection.xy * -z, z);
+}
+
+void main() {
+  float depth = texture(uDepth, vUv).r;
+  if (depth >= 1.0) { fragColor = vec4(1.0); return; }
+  vec3 p = viewPosition(vUv);
+  vec3 n = normalize(cross(dFdx(p), dFdy(p)));
+  const float radius = 0.6;
+  float screenRadius = radius * uProjection.y * 0.5 / -p.z;
+  if (screenRadius < 0.002) { fragColor = vec4(1.0); return; }
+  float angle = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
+  float hidden = 0.0;
+  for (int i = 0; i < 8; ++i) {
+    float t = (float(i) + 0.5) / 8.0;
+    float a = float(i) * 2.39996;  // the golden angle spreads the points evenly
+    vec2 offset = turn * vec2(cos(a), sin(a)) * sqrt(t) * screenRadius;
+    vec3 s = viewPosition(vUv + vec2(offset.x / uAspect, offset.y));
+    vec3 v = s - p;
+    float d = length(v);
+    float above = max(dot(v, n) / max(d, 1e-4) - 0.15, 0.0);
+    hidden += above * (1.0 - smoothstep(radius * 0.6, radius * 1.6, d));
+  }
+  fragColor = vec4(vec3(clamp(1.0 - hidden * (1.6 / 8.0), 0.0, 1.0)), 1.0);
+}
+)";
+
+// Quarter resolution: the average of a 4x4 block of the scene, keeping only what lies above
+// the glow threshold.
+const char* const kBrightFragment = R"(
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uColor;
+uniform vec2 uTexel;  // of the scene
+out vec4 fragColor;
+void main() {
+  vec3 c = 0.25 * (texture(uColor, vUv + uTexel * vec2(-1.0, -1.0)).rgb + texture(uColor, vUv + uTexel * vec2(1.0, -1.0)).rgb +
+                   texture(uColor, vUv + uTexel * vec2(-1.0, 1.0)).rgb + texture(uColor, vUv + uTexel * vec2(1.0, 1.0)).rgb);
+  float luminance = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  fragColor = vec4(c * (max(luminance - 0.8, 0.0) / max(luminance, 1e-4)), 1.0);
+}
+)";
+
+// A nine-texel Gaussian in five filtered taps along uStep.
+const char* const kBlurFragment = R"(
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uColor;
+uniform vec2 uStep;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uColor, vUv).rgb * 0.227027;
+  c += (texture(uColor, vUv + uStep * 1.384615).rgb + texture(uColor, vUv - uStep * 1.384615).rgb) * 0.316216;
+  c += (texture(uColor, vUv + uStep * 3.230769).rgb + texture(uColor, vUv - uStep * 3.230769).rgb) * 0.070270;
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// Everything onto the window: occlusion darkens, the glow adds, and the tone curve leaves
+// everything below its knee as it was and rolls brighter values off towards white, so the
+// levels without it show the same colours wherever nothing is overexposed.
+const char* const kCompositeFragment = R"(
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uColor;
+uniform sampler2D uOcclusion;
+uniform sampler2D uBloom;
+uniform vec2 uOcclusionTexel;
+out vec4 fragColor;
+
+vec3 rollOff(vec3 x) {
+  const float knee = 0.72;
+  vec3 over = max(x - knee, 0.0);
+  return min(x, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
+}
+
+void main() {
+  vec3 color = texture(uColor, vUv).rgb;
+#if OCCLUSION
+  vec2 o = uOcclusionTexel * 0.75;
+  float ao = 0.25 * (texture(uOcclusion, vUv + vec2(-o.x, -o.y)).r + texture(uOcclusion, vUv + vec2(o.x, -o.y)).r +
+                     texture(uOcclusion, vUv + vec2(-o.x, o.y)).r + texture(uOcclusion, vUv + vec2(o.x, o.y)).r);
+  color *= mix(1.0, ao, 0.7);
+#endif
+#if BLOOM
+  color += texture(uBloom, vUv).rgb * 0.45;
+#endif
+#if TONE
+  color = rollOff(color);
+#endif
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+GLuint build(const char* fragment, const std::string& defines, std::string* error) {
+  return buildProgram(kFullScreenVertex, fragment, defines, error);
+}
+
+void setSampler(GLuint program, const char* name, int unit) {
+  glUseProgram(program);
+  glUniform1i(glGetUniformLocation(program, name), unit);
+}
+
+void bindTexture(int unit, GLuint texture) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void setFilter(GLint filter) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+PostProcess::~PostProcess() {
+  destroyTextures();
+  for (GLuint p : {occlusionProgram_, brightProgram_, blurProgram_}) {
+    if (p) glDeleteProgram(p);
+  }
+  for (GLuint p : composite_) {
+    if (p) glDeleteProgram(p);
+  }
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool PostProcess::create(std::string* error) {
+  occlusionProgram_ = build(kOcclusionFragment, "", error);
+  brightProgram_ = occlusionProgram_ ? build(kBrightFragment, "", error) : 0;
+  blurProgram_ = brightProgram_ ? build(kBlurFragment, "", error) : 0;
+  if (!blurProgram_) return false;
+  setSampler(occlusionProgram_, "uDepth", kDepthUnit);
+  setSampler(brightProgram_, "uColor", kColorUnit);
+  setSampler(blurProgram_, "uColor", kColorUnit);
+  glGenVertexArrays(1, &emptyVao_);
+  return true;
+}
+
+GLuint PostProcess::compositeProgram(const PostSettings& s) {
+  int index = (s.ambientOcclusion ? 1 : 0) | (s.bloom ? 2 : 0) | (s.toneMapping ? 4 : 0);
+  GLuint& program = composite_[index];
+  // Built when a level first asks for this mix, so start-up compiles none of them.
+  if (!program) {
+    std::string defines = "#define OCCLUSION " + std::to_string(s.ambientOcclusion ? 1 : 0) + "\n#define BLOOM " +
+                          std::to_string(s.bloom ? 1 : 0) + "\n#define TONE " + std::to_string(s.toneMapping ? 1 : 0) +
+                          "\n";
+    program = build(kCompositeFragment, defines, &error_);
+    if (!program) return 0;
+    setSampler(program, "uColor", kColorUnit);
+    setSampler(program, "uOcclusion", kOcclusionUnit);
+    setSampler(program, "uBloom", kBloomUnit);
+  }
+  return program;
+}
+
+bool PostProcess::ensureColor(Texture& t, int width, int height, GLenum format) {
+  if (t.texture && t.width == width && t.height == height) return true;
+  destroy(t);
+  glGenTextures(1, &t.texture);
+  glBindTexture(GL_TEXTURE_2D, t.texture);
+  glTexStorage2D(GL_TEXTURE_2D, 1, format, width, height);
+  setFilter(GL_LINEAR);
+  glGenFramebuffers(1, &t.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    destroy(t);
+    return false;
+  }
+  t.width = width;
+  t.height = height;
+  return true;
+}
+
+void PostProcess::destroy(Texture& t) {
+  if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+  if (t.texture) glDeleteTextures(1, &t.texture);
+  t = Texture{};
+}
+
+void PostProcess::destroyTextures() {
+  if (resolveFramebuffer_) glDeleteFramebuffers(1, &resolveFramebuffer_);
+  GLuint textures[] = {colorTexture_, depthTexture_};
+  for (GLuint t : textures) {
+    if (t) glDeleteTextures(1, &t);
+  }
+  resolveFramebuffer_ = colorTexture_ = depthTexture_ = 0;
+  resolvedWidth_ = resolvedHeight_ = 0;
+  destroy(occlusion_);
+  destroy(bright_);
+  destroy(blurred_);
+}
+
+bool PostProcess::ensureTextures(int width, int height, GLenum colorFormat, bool ambientOcclusion, bool bloom) {
+  if (!resolveFramebuffer_ || width != resolvedWidth_ || height != resolvedHeight_ || colorFormat != resolvedFormat_) {
+    destroyTextures();
+    // The scene's own format: resolving samples needs the same one on both sides.
+    glGenTextures(1, &colorTexture_);
+    glBindTexture(GL_TEXTURE_2D, colorTexture_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, colorFormat, width, height);
+    setFilter(GL_LINEAR);
+    glGenTextures(1, &depthTexture_);
+    glBindTexture(GL_TEXTURE_2D, depthTexture_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, width, height);
+    setFilter(GL_NEAREST);
+    glGenFramebuffers(1, &resolveFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture_, 0);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      destroyTextures();
+      return false;
+    }
+    resolvedWidth_ = width;
+    resolvedHeight_ = height;
+    resolvedFormat_ = colorFormat;
+  }
+  if (ambientOcclusion && !ensureColor(occlusion_, std::max(width / 2, 1), std::max(height / 2, 1), GL_RGBA8)) return false;
+  if (bloom) {
+    int w = std::max(width / 4, 1), h = std::max(height / 4, 1);
+    if (!ensureColor(bright_, w, h, GL_RGBA8) || !ensureColor(blurred_, w, h, GL_RGBA8)) return false;
+  }
+  return true;
+}
+
+int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::mat4& projection, int destWidth,
+                         int destHeight) {
+  const int width = scene.width(), height = scene.height();
+  GLuint composite = compositeProgram(s);
+  if (!composite || !ensureTextures(width, height, scene.colorFormat(), s.ambientOcclusion, s.bloom)) {
+    return 0;
+  }
+  int draws = 0;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
+  GLbitfield what = GL_COLOR_BUFFER_BIT | (s.ambientOcclusion ? GL_DEPTH_BUFFER_BIT : 0);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, what, GL_NEAREST);
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(emptyVao_);
+  auto pass = [&](const Texture& target, GLuint program) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    glUseProgram(program);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++draws;
+  };
+  if (s.ambientOcclusion) {
+    bindTexture(kDepthUnit, depthTexture_);
+    glUseProgram(occlusionProgram_);
+    glUniform4f(glGetUniformLocation(occlusionProgram_, "uProjection"), projection[0][0], projection[1][1],
+                projection[2][2], projection[3][2]);
+    glUniform1f(glGetUniformLocation(occlusionProgram_, "uAspect"),
+                static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
+    pass(occlusion_, occlusionProgram_);
+  }
+  bindTexture(kColorUnit, colorTexture_);
+  if (s.bloom) {
+    glUseProgram(brightProgram_);
+    glUniform2f(glGetUniformLocation(brightProgram_, "uTexel"), 1.0f / static_cast<float>(width),
+                1.0f / static_cast<float>(height));
+    pass(bright_, brightProgram_);
+    GLint step = glGetUniformLocation(blurProgram_, "uStep");
+    glUseProgram(blurProgram_);
+    bindTexture(kColorUnit, bright_.texture);
+    glUniform2f(step, 1.0f / static_cast<float>(bright_.width), 0.0f);
+    pass(blurred_, blurProgram_);
+    bindTexture(kColorUnit, blurred_.texture);
+    glUniform2f(step, 0.0f, 1.0f / static_cast<float>(bright_.height));
+    pass(bright_, blurProgram_);
+    bindTexture(kColorUnit, colorTexture_);
+  }
+  bindTexture(kOcclusionUnit, occlusion_.texture);
+  bindTexture(kBloomUnit, bright_.texture);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, destWidth, destHeight);
+  glUseProgram(composite);
+  if (s.ambientOcclusion) {
+    glUniform2f(glGetUniformLocation(composite, "uOcclusionTexel"), 1.0f / static_cast<float>(occlusion_.width),
+                1.0f / static_cast<float>(occlusion_.height));
+  }
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++draws;
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  return draws;
+}
+
+}  // namespace wt

@@ -1,0 +1,60 @@
+#pragma once
+// Internal to engine/render: the passes between the finished scene and the window at the
+// levels that ask for them: ambient occlusion from the depth at half resolution, a soft glow
+// around the brightest parts at quarter resolution, and the tone curve, all put together in the
+// one pass that scales the picture onto the window.
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace wt {
+
+class SceneTarget;
+
+struct PostSettings {
+  bool ambientOcclusion = false;
+  bool bloom = false;
+  bool toneMapping = false;
+  bool any() const { return ambientOcclusion || bloom || toneMapping; }
+};
+
+class PostProcess {
+ public:
+  PostProcess() = default;
+  ~PostProcess();
+  PostProcess(const PostProcess&) = delete;
+  PostProcess& operator=(const PostProcess&) = delete;
+
+  // Compiles the shared full-screen shader; false and a reason if the driver cannot.
+  bool create(std::string* error);
+  // Runs the passes on `scene` and draws the result onto the window's framebuffer (0),
+  // filling (0, 0, destWidth, destHeight). Returns the draw calls it made; 0 means it could not
+  // make its buffers and the caller should present the scene plainly.
+  int present(SceneTarget& scene, const PostSettings& settings, const glm::mat4& projection, int destWidth,
+              int destHeight);
+
+ private:
+  struct Texture {
+    GLuint texture = 0, framebuffer = 0;
+    int width = 0, height = 0;
+  };
+  bool ensureTextures(int width, int height, GLenum colorFormat, bool ambientOcclusion, bool bloom);
+  GLuint compositeProgram(const PostSettings& settings);
+  void destroyTextures();
+  static bool ensureColor(Texture& t, int width, int height, GLenum format);
+  static void destroy(Texture& t);
+
+  GLuint emptyVao_ = 0, noise_ = 0;
+  GLuint occlusionProgram_ = 0, brightProgram_ = 0, blurProgram_ = 0;
+  GLuint composite_[8] = {};  // by the three effects as bits
+  std::string error_;
+  // The scene resolved into textures, then the effects' own buffers.
+  GLuint resolveFramebuffer_ = 0, colorTexture_ = 0, depthTexture_ = 0;
+  int resolvedWidth_ = 0, resolvedHeight_ = 0;
+  GLenum resolvedFormat_ = 0;
+  Texture occlusion_, bright_, blurred_;
+};
+
+}  // namespace wt
