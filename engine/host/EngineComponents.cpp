@@ -10,6 +10,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/ShapeVolumes.h"
 #include "engine/render/Camera.h"
+#include "engine/render/EffectEmitter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sun.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -34,6 +35,7 @@ void registerEngineComponents() {
   auto& r = ComponentRegistry::global();
   r.add<AudioSource>("AudioSource");
   r.add<MeshRenderer>("MeshRenderer");
+  r.add<EffectEmitter>("EffectEmitter");
   r.add<BoxVolume>("BoxVolume");
   r.add<CapsuleVolume>("CapsuleVolume");
   r.add<SphereVolume>("SphereVolume");

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <span>
 
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Viewport.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/QualityLevels.h"
 #include "engine/render/RenderableMesh.h"
 #include "engine/render/Renderer.h"
@@ -22,6 +24,9 @@ constexpr const char* kMainCameraName = "Main Camera";
 
 RenderSystem::RenderSystem(Runtime& runtime, Renderer& renderer, const Viewport& viewport, QualityLevels* quality)
     : runtime_(runtime), renderer_(renderer), viewport_(viewport) {
+  particles_ = std::make_unique<ParticleSystem>(runtime_);
+  runtime_.addSubsystem(particles_.get());
+  runtime_.provide<ParticleSystem>(particles_.get());
   if (quality) {
     applyQuality(quality->current());
     // The quality list may outlive this system; the guard makes a late call a no-op.
@@ -33,6 +38,8 @@ RenderSystem::RenderSystem(Runtime& runtime, Renderer& renderer, const Viewport&
 
 RenderSystem::~RenderSystem() {
   lifetime_.reset();
+  if (runtime_.service<ParticleSystem>() == particles_.get()) runtime_.provide<ParticleSystem>(nullptr);
+  runtime_.removeSubsystem(particles_.get());
   entries_.clear();
   for (auto& [data, slot] : uploaded_) renderer_.releaseMesh(slot.handle);
   for (auto& [data, slot] : images_) renderer_.releaseTexture(slot.handle);
@@ -185,6 +192,8 @@ void RenderSystem::render() {
   lighting.fogEnd = std::min(lighting.fogEnd, drawDistance_);
   if (lighting.fogStart >= lighting.fogEnd) lighting.fogStart = lighting.fogEnd * 0.5f;
 
+  particles_->advance(runtime_.time().deltaTime);
+  particles_->shakeView(view);
   renderer_.setTime(static_cast<float>(runtime_.time().unscaledTime));
   renderer_.beginFrame(width, height, view, lighting);
   for (Entry& e : entries_) {
@@ -204,6 +213,7 @@ void RenderSystem::render() {
       renderer_.submitSkinned(e.handle, material, world, skin);
     }
   }
+  renderer_.submitParticles(particles_->pool().instances(glm::vec3(glm::row(view.view, 0)), glm::vec3(glm::row(view.view, 1))));
   renderer_.endScene();
 }
 

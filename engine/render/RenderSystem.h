@@ -19,6 +19,7 @@ namespace wt {
 
 class Camera;
 class Component;
+class ParticleSystem;
 class QualityLevels;
 class RenderableMesh;
 class Renderer;
@@ -89,6 +90,7 @@ class RenderSystem : public Subsystem {
   std::vector<Sun*> suns_;
   std::unordered_map<const MeshData*, Uploaded> uploaded_;
   std::unordered_map<const ImageData*, UploadedImage> images_;
+  std::unique_ptr<ParticleSystem> particles_;  // offered as a service while this system runs
   Ref<Camera> lastCamera_;
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);  // guards the quality callback
 };

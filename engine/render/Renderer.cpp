@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/type_precision.hpp>
 
 #include "engine/render/DrawQueue.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/ParticleDrawGl.h"
 #include "engine/render/RenderTargetsGl.h"
 #include "engine/render/SceneShadersGl.h"
 #include "engine/render/ShaderGl.h"
@@ -123,6 +125,10 @@ struct Renderer::Impl {
   GLuint instanceBuffer = 0;
   GLsizeiptr instanceCapacity = 0;
   GLuint emptyVao = 0;
+  // ---- particles: built on the first frame that has any; a failed build stays off
+  std::unique_ptr<ParticleDrawGl> particleDraw;
+  bool particleDrawFailed = false;
+  std::span<const ParticleInstance> particles;
   SceneTarget scene;
   ShadowTarget shadow;
 
@@ -322,6 +328,23 @@ struct Renderer::Impl {
       case MaterialKind::Water: break;
     }
     return water[skinned];
+  }
+
+  // Into the scene's framebuffer, over everything mainPass drew.
+  void drawParticles() {
+    std::span<const ParticleInstance> frame = std::exchange(particles, {});
+    if (frame.empty() || particleDrawFailed) return;
+    if (!particleDraw) {
+      particleDraw = std::make_unique<ParticleDrawGl>();
+      if (!particleDraw->create(nullptr)) {
+        particleDraw.reset();
+        particleDrawFailed = true;
+        return;
+      }
+    }
+    stats.drawCalls += particleDraw->draw(frame, camera.projection * camera.view, camera.view, lighting.fogColor,
+                                          lighting.fogStart, lighting.fogEnd, camera.position);
+    stats.triangles += static_cast<int64_t>(frame.size()) * 2;
   }
 
   void mainPass(const std::vector<DrawBatch*>& batches, const glm::mat4& shadowMatrix, float normalOffset) {
@@ -550,6 +573,8 @@ const RenderSettings& Renderer::settings() const { return impl_->settings; }
 int Renderer::effectiveMsaaSamples() const { return impl_->samples(); }
 float Renderer::effectiveScale() const { return impl_->scale(); }
 void Renderer::setTime(float seconds) { impl_->time = seconds; }
+void Renderer::submitParticles(std::span<const ParticleInstance> instances) { impl_->particles = instances; }
+
 const FrameStats& Renderer::stats() const { return impl_->stats; }
 TextureStore& Renderer::textures() { return impl_->textures; }
 
@@ -631,6 +656,7 @@ void Renderer::endScene() {
   float normalOffset = fit.texelSize * (r.settings.softShadows ? 2.0f : 1.5f);
   if (shadows) r.shadowPass(batches, fit);
   r.mainPass(batches, shadowMatrix, normalOffset);
+  r.drawParticles();
 
   glBindVertexArray(0);
   r.scene.present(0, r.viewportWidth, r.viewportHeight);

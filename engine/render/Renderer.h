@@ -19,6 +19,7 @@
 namespace wt {
 
 class TextureStore;
+struct ParticleInstance;
 
 // How a picture's bytes are read: colour pictures are sRGB and come out linear in the shaders;
 // data pictures (normals, roughness) come out as stored.
@@ -62,6 +63,9 @@ class Renderer {
   // batch into one draw like rigid ones.
   void submitSkinned(MeshHandle mesh, const Material& material, const glm::mat4& model,
                      std::span<const glm::mat4> palette);
+  // The frame's particles (see ParticlePool), drawn in one blended draw after the scene and
+  // its water; `instances` must stay valid until endScene().
+  void submitParticles(std::span<const ParticleInstance> instances);
   // Draws the shadow map, the sky and the scene and puts the picture on the window; leaves the
   // window's framebuffer bound with a viewport of the whole window.
   void endScene();

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/ShapeVolumes.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/MinimapMarker.h"
 #include "game/audio/SoundManager.h"
 #include "game/level/GameUIControl.h"
@@ -33,7 +34,8 @@ void AnimalsAI::describe(Fields& f) {
       .field("CurrentPoint", &AnimalsAI::CurrentPoint)
       .field("NewPoint", &AnimalsAI::NewPoint)
       .field("idleAnim1", &AnimalsAI::idleAnim1)
-      .field("idleAnim2", &AnimalsAI::idleAnim2);
+      .field("idleAnim2", &AnimalsAI::idleAnim2)
+      .field("HitPuff", &AnimalsAI::HitPuff);
 }
 
 void AnimalsAI::start() {
@@ -98,6 +100,7 @@ void AnimalsAI::onCollisionBegin(SceneObject& other) {
 void AnimalsAI::killed() {
   SceneObject& self = object();
   Animal->speed = 0.f;
+  startEffect(runtime(), HitPuff, self.position());
   requiredComponent<Animator>(self, "Animator").crossFade("death", kFade);
   if (auto* body = self.get<CapsuleVolume>()) body->setEnabled(false);
   runtime().destroyAfter(&self, kRemoveAfterKill);

@@ -2,6 +2,7 @@
 // An animal of the level: patrols between its points on a navigation agent, resting at each with
 // an idle clip; a land animal dies from one touch of a tool, the wild one (the crocodile) chases
 // a swimming character nearby and bites whoever it touches.
+#include <string>
 #include <vector>
 
 #include "engine/nav/NavigationAgent.h"
@@ -22,6 +23,7 @@ class AnimalsAI : public Component {
   int NewPoint = 0;
   int idleAnim1 = 0;
   int idleAnim2 = 0;
+  std::string HitPuff = "HitPuff";  // effects/<name>.json, where a blow lands
 
   static constexpr float kRestSeconds = 20.f;
   static constexpr float kChaseRadius = 7.f;  // a swimmer strictly closer is chased

@@ -1,6 +1,9 @@
 #pragma once
-// A short-lived visual effect (the landmine's explosion): its object swells to a peak and
-// shrinks away over its lifetime, then removes itself.
+// The landmine's explosion: starts its particle effect (flash, fire, sparks, smoke, debris,
+// scorch mark, camera shake) where it is spawned, and removes its object when the effect has
+// had its time, so the scene keeps an "Explosion" object for as long as the blast lasts.
+#include <string>
+
 #include "engine/scene/Fields.h"
 
 namespace wt {
@@ -9,9 +12,8 @@ class BlastEffect : public Component {
  public:
   static void describe(Fields& f);
 
-  float lifetime = 1.4f;    ///< [scaled seconds, > 0]
-  float startScale = 0.3f;  ///< uniform scale at the start
-  float peakScale = 2.5f;   ///< reached after a third of the lifetime
+  std::string effect = "Explosion";  ///< effects/<effect>.json
+  float lifetime = 1.4f;             ///< [scaled seconds, > 0] until the object goes
 
   void start() override;
   void update() override;

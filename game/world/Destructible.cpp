@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/CollisionVolume.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderableMesh.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/MinimapMarker.h"
@@ -38,7 +39,8 @@ void hideMeshes(SceneObject& root) {
 void Destructible::describe(Fields& f) {
   f.field("destroyedVersion", &Destructible::destroyedVersion)
       .field("Reward", &Destructible::Reward)
-      .field("CrushImpact", &Destructible::CrushImpact);
+      .field("CrushImpact", &Destructible::CrushImpact)
+      .field("BreakEffect", &Destructible::BreakEffect);
 }
 
 void Destructible::onCollisionBegin(SceneObject& other) {
@@ -90,6 +92,7 @@ void Destructible::DestroyAndInstantiate() {
   const glm::vec3 position = self.position();
   const glm::quat rotation = self.rotation();
   SceneObject* pieces = spawn(runtime(), destroyedVersion, position, rotation);
+  if (!BreakEffect.empty()) startEffect(runtime(), BreakEffect, position);
 
   hideMeshes(self);
   for (const auto& c : self.components()) {

@@ -1,6 +1,7 @@
 #pragma once
 // A tree, rock or wooden crate (its tag says which): the right tool breaks it into its broken
 // version and counts it for the level, a crate may drop a reward, the wrong tool shows a message.
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -16,6 +17,7 @@ class Destructible : public Component {
   TemplateRef destroyedVersion;
   std::vector<TemplateRef> Reward;  // what a crate may drop; at least one entry on every crate
   ClipRef CrushImpact;
+  std::string BreakEffect;  // effects/<name>.json, started where it breaks; none when empty
 
   static constexpr float kRemoveAfter = 5.f;   // seconds the pieces stay
   static constexpr float kRewardRise = 0.5f;   // a dropped reward appears this far above the crate

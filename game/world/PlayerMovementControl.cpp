@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/CollisionVolume.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiImage.h"
@@ -63,7 +64,10 @@ void PlayerMovementControl::describe(Fields& f) {
       .field("AttackSound", &PlayerMovementControl::AttackSound)
       .field("WeaponChangeSound", &PlayerMovementControl::WeaponChangeSound)
       .field("PickUpSound", &PlayerMovementControl::PickUpSound)
-      .field("ExplosionSound", &PlayerMovementControl::ExplosionSound);
+      .field("ExplosionSound", &PlayerMovementControl::ExplosionSound)
+      .field("RunningDust", &PlayerMovementControl::RunningDust)
+      .field("WaterSplash", &PlayerMovementControl::WaterSplash)
+      .field("SwimRipples", &PlayerMovementControl::SwimRipples);
 }
 
 void PlayerMovementControl::start() { levelManager(*this).EnergyLevel = 1.f; }
@@ -100,6 +104,7 @@ void PlayerMovementControl::PlayerMovement() {
     } else {
       anim.crossFade(Hand->activeInHierarchy() ? "RunSword" : "Run", kMoveFade);
       RunningFootStepClip();
+      sustainEffect(runtime(), RunningDust, self.position(), dt, dustClock_);
     }
   }
   if (AxisY < 0.f) {
@@ -129,6 +134,7 @@ void PlayerMovementControl::OnWaterBehavior() {
   level.EnergyLevel = level.EnergyLevel + scale * -kEnergyDrain;
   if (level.EnergyLevel <= 0.f) level.MissionFailed();
   showAll(gameUI(*this).WeaponChangeAndHitButton, false);
+  sustainEffect(runtime(), SwimRipples, object().position(), time().deltaTime, rippleClock_);
   AudioSource& source = voiceOf(object());
   if (!source.isPlaying() && scale == 1.f) {
     source.setClip(SwimmingSound);
@@ -165,7 +171,13 @@ void PlayerMovementControl::ExplosionSoundClip() {
 // ---------------------------------------------------------------- contacts
 
 void PlayerMovementControl::onCollisionStay(SceneObject& other) {
-  if (other.name() == "Tile") IsOnWater = true;
+  if (other.name() != "Tile") return;
+  // Contacts with the water may flicker at its edge: one splash per entry, not one a frame.
+  if (!IsOnWater && time().scaledTime - lastSplashAt_ >= kSplashGap) {
+    lastSplashAt_ = time().scaledTime;
+    startEffect(runtime(), WaterSplash, object().position());
+  }
+  IsOnWater = true;
 }
 
 void PlayerMovementControl::onCollisionEnd(SceneObject& other) {

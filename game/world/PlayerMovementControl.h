@@ -2,6 +2,7 @@
 // A player character: turns and moves from the joystick's axes, picks its animation clip,
 // chains footsteps, drains the swimming energy in the water, and reacts to what it touches
 // (water, pick-ups, landmines, the finish zone).
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -26,11 +27,16 @@ class PlayerMovementControl : public Component {
   ClipRef WeaponChangeSound;
   ClipRef PickUpSound;
   ClipRef ExplosionSound;
+  // Effects (effects/<name>.json): under running feet, on entering the water, while swimming.
+  std::string RunningDust = "DustPuff";
+  std::string WaterSplash = "Splash";
+  std::string SwimRipples = "WaterRipple";
 
   static constexpr float kTurnRate = 50.f;         // degrees per second per unit of AxisX
   static constexpr float kForwardSpeed = 3.f;      // units per second per unit of AxisY
   static constexpr float kRunThreshold = 0.7f;     // AxisY above this runs
   static constexpr float kEnergyDrain = 0.00023f;  // per frame in the water, times the time scale
+  static constexpr float kSplashGap = 1.5f;        // scaled seconds between two splashes
 
   void start() override;
   void update() override;
@@ -49,6 +55,10 @@ class PlayerMovementControl : public Component {
   void onTriggerEnter(SceneObject& other) override;
   void onTriggerStay(SceneObject& other) override;
   void onTriggerExit(SceneObject& other) override;
+
+ private:
+  float dustClock_ = 0.f, rippleClock_ = 0.f;
+  double lastSplashAt_ = -1e9;
 };
 
 }  // namespace wt
