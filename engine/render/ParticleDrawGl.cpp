@@ -53,7 +53,8 @@ out vec4 fragColor;
 void main() {
   float coverage = texture(uAtlas, vUv).a;
   if (coverage < 0.004) discard;
-  vec4 c = vColor * coverage;
+  // Particles right at the lens would fill the view: they thin out within two metres.
+  vec4 c = vColor * coverage * smoothstep(0.5, 2.0, vDistance);
   float fog = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
   c.rgb = mix(c.rgb, uFog * c.a, fog);
   fragColor = c;

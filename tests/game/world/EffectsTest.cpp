@@ -95,6 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](Effects& e) { static_cast<EffectOfHappening&>(e).swimAcross(); }, "Splash", 1}),
     [](const auto& info) { return std::to_string(info.index); });
 
+TEST_F(Effects, RunningRaisesDustAndWalkingDoesNot) {
+  build();
+  watch();
+  control->AxisY = 0.5f;
+  seconds(1.f);
+  EXPECT_EQ(particles->liveCount(), 0u) << "walking";
+  control->AxisY = 1.f;
+  seconds(1.f);
+  EXPECT_GT(particles->liveCount(), 3u) << "running";
+}
+
 TEST_F(Effects, TheWrongToolStartsNothing) {
   build(json::array({prop("templates/props/rock.json", -1.6f)}));
   watch();
