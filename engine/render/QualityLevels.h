@@ -22,6 +22,7 @@ struct QualityLevel {
   float shadowDistance = 40.f;  // world units around the camera that receive shadows
   float renderScale = 1.f;      // fraction of the window's pixels rendered
   float drawDistance = 150.f;   // far plane and fog end, world units
+  bool terrainDetail = true;    // tiling detail textures on the ground
 };
 
 // What the renderer should do now: the active level with the anti-aliasing in force.

@@ -50,6 +50,7 @@ void RenderSystem::applyQuality(const RenderQuality& q) {
   s.msaaSamples = q.msaaSamples;
   s.shadowMapSize = q.shadowMapSize;
   s.softShadows = q.level.softShadows;
+  s.terrainDetail = q.level.terrainDetail;
   s.shadowDistance = q.level.shadowDistance;
   s.renderScale = q.level.renderScale;
   renderer_.applySettings(s);

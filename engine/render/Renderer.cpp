@@ -122,6 +122,8 @@ struct Renderer::Impl {
   // By [skinned]; lit also by [surface variant][no shadows, hard, soft].
   SceneProgram lit[2][2][3];
   SceneProgram unlit[2], water[2], depth[2], sky;
+  // The ground: by [plain, detailed][no shadows, hard, soft].
+  SceneProgram terrain[2][3];
   GLuint instanceBuffer = 0;
   GLsizeiptr instanceCapacity = 0;
   GLuint emptyVao = 0;
@@ -178,6 +180,9 @@ struct Renderer::Impl {
       f(depth[skinned]);
     }
     f(sky);
+    for (auto& byShadow : terrain) {
+      for (SceneProgram& p : byShadow) f(p);
+    }
   }
 
   static void destroyMesh(GpuMesh& m) {
@@ -324,6 +329,7 @@ struct Renderer::Impl {
     int skinned = batch.skinned ? 1 : 0;
     switch (batch.kind) {
       case MaterialKind::Lit: return lit[skinned][batch.surfaced() ? 1 : 0][frameShadowMode];
+      case MaterialKind::Terrain: return terrain[settings.terrainDetail ? 1 : 0][frameShadowMode];
       case MaterialKind::Unlit: return unlit[skinned];
       case MaterialKind::Water: break;
     }
@@ -433,6 +439,12 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
     }
   }
   if (!impl->sky.build(kSkyVertex, kSkyFragment, "", error)) return nullptr;
+  for (int detail = 0; detail < 2; ++detail) {
+    for (int shadows = 0; shadows < 3; ++shadows) {
+      const std::string terrainDefines = defines(shadows, 0, 0, 0) + "#define DETAIL " + std::to_string(detail) + "\n";
+      if (!impl->terrain[detail][shadows].build(kSceneVertex, kTerrainFragment, terrainDefines, error)) return nullptr;
+    }
+  }
   glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &impl->maxRenderbufferSize);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTextureSize);

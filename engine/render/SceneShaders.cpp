@@ -207,6 +207,9 @@ void main() {
 }
 )";
 
+// A water vertex with uv (d, -1) lies d units above the ground (negative over land); any other
+// water is open and deep. Deep water darkens and turns opaque, the shallows show the ground
+// through, and foam lines run in towards the shore.
 const char* const kWaterFragment = R"(
 precision highp float;
 
@@ -224,25 +227,132 @@ uniform float uTime;
 )" WT_FOG_UNIFORMS R"(
 out vec4 fragColor;
 
+// The slope of a few small wave trains travelling different ways, too fine for the geometry.
+vec2 rippleSlope(vec2 p, float t) {
+  vec2 s = vec2(0.0);
+  const vec2 d1 = vec2(0.92, 0.39), d2 = vec2(-0.45, 0.89), d3 = vec2(0.17, -0.98), d4 = vec2(-0.83, -0.56);
+  s += d1 * cos(dot(p, d1) * 2.3 + t * 2.1) * 0.040;
+  s += d2 * cos(dot(p, d2) * 3.1 - t * 2.6) * 0.032;
+  s += d3 * cos(dot(p, d3) * 5.3 + t * 3.4) * 0.020;
+  s += d4 * cos(dot(p, d4) * 7.9 + t * 4.1) * 0.014;
+  return s;
+}
+
 void main() {
-  // Small ripples on top of the vertex waves, too fine for the geometry to carry.
   vec2 p = vWorld.xz;
-  vec3 ripple = vec3(sin(p.x * 2.1 + uTime * 2.0) + sin((p.x + p.y) * 3.3 - uTime * 2.7),
-                     0.0,
-                     cos(p.y * 2.4 - uTime * 1.8) + cos((p.x - p.y) * 2.9 + uTime * 2.2)) * 0.035;
-  vec3 n = normalize(vNormal + ripple);
+  vec2 slope = rippleSlope(p, uTime);
+  vec3 n = normalize(vNormal + vec3(-slope.x, 0.0, -slope.y));
   vec3 toEye = normalize(uCameraPosition - vWorld);
   float facing = max(dot(n, toEye), 0.0);
   // Water reflects more of the sky the flatter it is seen.
-  float fresnel = 0.05 + 0.95 * pow(1.0 - facing, 4.0);
+  float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+  float depth = vUv.y < -0.5 ? max(vUv.x, 0.0) : 10.0;
   vec4 base = vColor * texture(uTexture, vUv);
-  vec3 body = base.rgb * (uAmbient + uSunColor * max(dot(n, uSunDirection), 0.0) * 0.8);
-  vec3 sky = mix(uSkyHorizon, uSkyTop, 0.3);
+  float deep = smoothstep(0.0, 3.5, depth);
+  vec3 shallowTint = base.rgb * vec3(0.8, 1.25, 1.05) + vec3(0.05, 0.1, 0.06);
+  vec3 deepTint = base.rgb * vec3(0.35, 0.55, 0.75);
+  vec3 tint = mix(shallowTint, deepTint, deep);
+  float sun = max(dot(n, uSunDirection), 0.0);
+  vec3 body = tint * (uAmbient + uSunColor * (0.35 + 0.5 * sun));
+  vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(reflect(-toEye, n).y * 1.5, 0.0, 1.0));
   vec3 color = mix(body, sky, fresnel);
-  float glint = pow(max(dot(reflect(-uSunDirection, n), toEye), 0.0), 80.0);
-  color += uSunColor * glint * 0.8;
-  float alpha = mix(base.a, 1.0, fresnel);
+  float glint = pow(max(dot(reflect(-uSunDirection, n), toEye), 0.0), 120.0);
+  color += uSunColor * glint * 0.9;
+  // Foam: a band at the waterline and lines that run in towards it, broken up by the ripples.
+  float edge = 1.0 - smoothstep(0.0, 0.35, depth);
+  float lines = smoothstep(0.55, 0.95, sin(depth * 9.0 + uTime * 1.7 + (slope.x - slope.y) * 40.0)) *
+                (1.0 - smoothstep(0.2, 1.2, depth));
+  float foam = clamp(edge * (0.75 + 6.0 * slope.x * slope.y + 0.25 * sin(p.x * 3.0 + uTime)) + lines * 0.6, 0.0, 1.0);
+  color = mix(color, vec3(0.95, 0.97, 0.95) * (uAmbient + uSunColor), foam * 0.85);
+  float alpha = mix(mix(0.45, base.a, deep), 1.0, max(fresnel, foam));
   fragColor = vec4(applyFog(color), alpha);
+}
+)";
+
+// The ground. The vertex colour is the blend of its layer colours; sand's share rides in the
+// colour's alpha, dirt's and rock's in the uvs, and grass has the rest. With DETAIL each layer is
+// lit by its own channel of the tiling detail picture, and the shares are sharpened by it so
+// that layers meet along the pattern (pebbles, tufts) rather than in a soft smear.
+const char* const kTerrainFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
+
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+#if SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+uniform vec2 uShadowFade;
+#endif
+
+uniform sampler2D uTexture;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+)" WT_FOG_UNIFORMS R"(
+out vec4 fragColor;
+
+float groundSunVisibility() {
+#if SHADOWS
+  vec3 p = vShadow;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#if SHADOWS == 1
+  float lit = texture(uShadowMap, p);
+#else
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) {
+      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
+    }
+  }
+  lit *= 1.0 / 9.0;
+#endif
+  float d = distance(vWorld, uCameraPosition);
+  return mix(lit, 1.0, smoothstep(uShadowFade.x, uShadowFade.y, d));
+#else
+  return 1.0;
+#endif
+}
+
+#if DETAIL
+vec3 groundDetail(vec3 base, vec3 n) {
+  vec4 shares = vec4(0.0, vColor.a, vUv.x, vUv.y);  // grass, sand, dirt, rock
+  shares.x = max(1.0 - shares.y - shares.z - shares.w, 0.0);
+  vec2 p = vWorld.xz;
+  // Two scales of the same picture, turned against each other, so the tiles do not show.
+  vec4 near = texture(uTexture, p * 0.22);
+  vec4 far = texture(uTexture, vec2(p.x * 0.8 - p.y * 0.6, p.x * 0.6 + p.y * 0.8) * 0.047 + 0.31);
+  // Rock on a cliff takes its pattern from the side, so it does not stretch down the face.
+  vec2 side = vec2(dot(vWorld.xz, normalize(vec2(-n.z, n.x) + 1e-4)), vWorld.y) * 0.22;
+  float rockPattern = mix(near.a, texture(uTexture, side).a, smoothstep(0.5, 0.8, 1.0 - n.y));
+  vec4 pattern = vec4(near.r, near.b, near.g, rockPattern) * 0.7 + vec4(far.r, far.b, far.g, far.a) * 0.3;
+  // Where layers meet, the one whose pattern stands higher wins.
+  vec4 sharp = max(shares + (pattern - 0.5) * 1.2 * shares * (1.0 - shares) * 4.0, 0.0);
+  sharp = pow(sharp, vec4(2.2));
+  sharp /= max(dot(sharp, vec4(1.0)), 1e-4);
+  // Grass the calmest, so the meadow does not look noisy; stones and cracks the strongest.
+  float light = dot(sharp, 1.0 + vec4(0.9, 1.0, 1.3, 1.4) * (pattern - 0.5));
+  // Broad patches of sunburnt and of deep green grass.
+  float patches = texture(uTexture, p * 0.011 + 0.13).g;
+  vec3 tint = mix(vec3(1.0), mix(vec3(0.82, 0.95, 0.8), vec3(1.15, 1.06, 0.72), smoothstep(0.3, 0.7, patches)),
+                  sharp.x);
+  return base * light * tint;
+}
+#endif
+
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 base = vColor.rgb;
+#if DETAIL
+  base = groundDetail(base, n);
+#endif
+  float diffuse = max(dot(n, uSunDirection), 0.0);
+  diffuse *= diffuse > 0.0 ? groundSunVisibility() : 0.0;
+  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+  fragColor = vec4(applyFog(base * (ambient + uSunColor * diffuse)), 1.0);
 }
 )";
 

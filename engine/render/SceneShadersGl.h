@@ -13,6 +13,7 @@ extern const char* const kSceneVertex;  // defines: SHADOWS (0/1), WATER (0/1)
 extern const char* const kLitFragment;  // defines: SHADOWS (0 none, 1 hard, 2 soft)
 extern const char* const kUnlitFragment;
 extern const char* const kWaterFragment;
+extern const char* const kTerrainFragment;  // defines: SHADOWS (as lit), DETAIL (0 plain, 1 tiling detail)
 extern const char* const kDepthVertex;  // defines: SKINNED
 extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;

@@ -5,7 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Primitives.h"
+#include "engine/world/TerrainDetail.h"
 
 namespace wt {
 
@@ -19,7 +19,11 @@ void Terrain::describe(Fields& f) {
       .field("rockSlope", &Terrain::rockSlope)
       .field("sandColor", &Terrain::sandColor)
       .field("grassColor", &Terrain::grassColor)
-      .field("rockColor", &Terrain::rockColor);
+      .field("rockColor", &Terrain::rockColor)
+      .field("pathColor", &Terrain::pathColor)
+      .field("mudColor", &Terrain::mudColor)
+      .field("trails", &Terrain::trails)
+      .field("pathWidth", &Terrain::pathWidth);
 }
 
 const HeightField& Terrain::field() const {
@@ -60,24 +64,65 @@ bool Terrain::contains(float x, float z) const {
   return lx >= 0.f && lz >= 0.f && lx <= f.width() && lz <= f.depth();
 }
 
-glm::vec4 Terrain::colorFor(const glm::vec3& center, const glm::vec3& normal) const {
+TerrainLayers Terrain::layersAt(const glm::vec3& local, const glm::vec3& normal) const {
+  const glm::vec3 p = object().position();
   const float slope = glm::degrees(std::acos(std::clamp(normal.y, -1.f, 1.f)));
-  const float height = center.y + object().position().y;
-  if (slope > rockSlope) return rockColor;
-  if (height < waterLevel + sandMargin) return sandColor;
+  const float trail = trails.empty() ? 1e9f : distanceToTrails(trails, glm::vec2(local.x + p.x, local.z + p.z));
+  return paintLayers({waterLevel, sandMargin, rockSlope, pathWidth}, local.y + p.y, slope, trail);
+}
+
+glm::vec4 Terrain::colorOf(const TerrainLayers& l, float height) const {
   // Grass darkens a little uphill, so hills read as hills in flat light.
   const float uphill = std::clamp((height - waterLevel - sandMargin) / 12.f, 0.f, 1.f);
-  return glm::vec4(glm::vec3(grassColor) * (1.f - 0.25f * uphill), grassColor.a);
+  const glm::vec3 grass = glm::vec3(grassColor) * (1.f - 0.25f * uphill);
+  const glm::vec3 c = grass * l.grass + glm::vec3(pathColor) * l.path + glm::vec3(sandColor) * l.sand +
+                      glm::vec3(mudColor) * l.mud + glm::vec3(rockColor) * l.rock;
+  return glm::vec4(c, l.sand);
 }
 
 std::shared_ptr<const MeshData> Terrain::renderMesh() const {
-  if (!mesh_) {
-    const HeightField& f = field();
-    if (!f.valid()) return nullptr;
-    mesh_ = std::make_shared<MeshData>(primitives::heightField(
-        f, [this](const glm::vec3& c, const glm::vec3& n) { return colorFor(c, n); }));
+  if (mesh_) return mesh_;
+  const HeightField& f = field();
+  if (!f.valid()) return nullptr;
+  // One vertex per sample with a smooth normal, so the layers blend across cells without seams.
+  auto mesh = std::make_shared<MeshData>();
+  const size_t count = size_t(f.columns) * size_t(f.rows);
+  mesh->positions.reserve(count);
+  mesh->normals.reserve(count);
+  mesh->colors.reserve(count);
+  mesh->uvs.reserve(count);
+  const float worldY = object().position().y;
+  for (int r = 0; r < f.rows; ++r) {
+    for (int c = 0; c < f.columns; ++c) {
+      const int c0 = std::max(c - 1, 0), c1 = std::min(c + 1, f.columns - 1);
+      const int r0 = std::max(r - 1, 0), r1 = std::min(r + 1, f.rows - 1);
+      const float dx = (f.sample(c1, r) - f.sample(c0, r)) / (float(c1 - c0) * f.cellSize);
+      const float dz = (f.sample(c, r1) - f.sample(c, r0)) / (float(r1 - r0) * f.cellSize);
+      const glm::vec3 normal = glm::normalize(glm::vec3(-dx, 1.f, -dz));
+      const glm::vec3 local(f.originX + float(c) * f.cellSize, f.sample(c, r), f.originZ + float(r) * f.cellSize);
+      const TerrainLayers layers = layersAt(local, normal);
+      mesh->positions.push_back(local);
+      mesh->normals.push_back(normal);
+      mesh->colors.push_back(colorOf(layers, local.y + worldY));
+      mesh->uvs.emplace_back(layers.path + layers.mud, layers.rock);
+    }
   }
+  auto at = [&](int c, int r) { return uint32_t(r * f.columns + c); };
+  mesh->indices.reserve(size_t(f.columns - 1) * size_t(f.rows - 1) * 6);
+  // The same split as the collision and navigation triangles, facing up.
+  for (int r = 0; r + 1 < f.rows; ++r) {
+    for (int c = 0; c + 1 < f.columns; ++c) {
+      mesh->indices.insert(mesh->indices.end(), {at(c, r), at(c, r + 1), at(c + 1, r + 1)});
+      mesh->indices.insert(mesh->indices.end(), {at(c, r), at(c + 1, r + 1), at(c + 1, r)});
+    }
+  }
+  mesh_ = std::move(mesh);
   return mesh_;
+}
+
+const SurfaceMaps* Terrain::renderSurface() const {
+  if (!surface_.baseColor) surface_.baseColor = terrainDetail();
+  return &surface_;
 }
 
 void Terrain::addNavGeometry(NavBuildInput& in) const {

@@ -1,6 +1,7 @@
 #pragma once
-// The ground of a level: a height field centred on its object, drawn as a low-poly mesh painted
-// by height and slope (sand near the water, grass, rock on steep slopes), walked on as land by the
+// The ground of a level: a height field centred on its object, drawn as a smooth mesh painted in
+// layers by height, slope and trails (sand and mud by the water, grass, dirt trails, rock on steep
+// slopes; see TerrainPaint) with tiling detail on top (TerrainDetail), walked on as land by the
 // navigation surface, and made solid by a HeightFieldVolume on the same object. The terrain is
 // neither rotated nor scaled: its object's position places it, nothing else.
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/render/RenderableMesh.h"
 #include "engine/scene/Fields.h"
 #include "engine/world/HeightMap.h"
+#include "engine/world/TerrainPaint.h"
 
 namespace wt {
 
@@ -31,6 +33,10 @@ class Terrain : public Component, public RenderableMesh, public NavGeometrySourc
   glm::vec4 sandColor{0.86f, 0.79f, 0.56f, 1.f};
   glm::vec4 grassColor{0.35f, 0.58f, 0.24f, 1.f};
   glm::vec4 rockColor{0.52f, 0.5f, 0.47f, 1.f};
+  glm::vec4 pathColor{0.5f, 0.42f, 0.31f, 1.f};
+  glm::vec4 mudColor{0.36f, 0.32f, 0.25f, 1.f};
+  std::vector<Trail> trails;  ///< dirt trails, each a polyline in world (x, z).
+  float pathWidth = 2.6f;     ///< [units, >= 0]
 
   // Ground height under the world point (x, z); outside the terrain the nearest edge's height.
   float heightAt(float x, float z) const;
@@ -43,18 +49,23 @@ class Terrain : public Component, public RenderableMesh, public NavGeometrySourc
 
   std::shared_ptr<const MeshData> renderMesh() const override;
   glm::vec4 renderColor() const override { return glm::vec4(1.f); }
-  MaterialKind renderMaterial() const override { return MaterialKind::Lit; }
+  // Per vertex: the blended layer colour in rgb; the shares of sand in alpha and of dirt (trail
+  // and mud) and rock in the uvs, for the detail the terrain material adds.
+  MaterialKind renderMaterial() const override { return MaterialKind::Terrain; }
+  const SurfaceMaps* renderSurface() const override;
   void addNavGeometry(NavBuildInput& input) const override;
 
   // The first terrain of the scene that is active, or null.
   static Terrain* find(const Runtime& runtime);
 
  private:
-  glm::vec4 colorFor(const glm::vec3& center, const glm::vec3& normal) const;
+  TerrainLayers layersAt(const glm::vec3& local, const glm::vec3& normal) const;
+  glm::vec4 colorOf(const TerrainLayers& layers, float worldHeight) const;
 
   mutable HeightField field_;
   mutable bool fieldReady_ = false;
   mutable std::shared_ptr<const MeshData> mesh_;
+  mutable SurfaceMaps surface_;
 };
 
 }  // namespace wt

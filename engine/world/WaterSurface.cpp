@@ -4,11 +4,15 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Primitives.h"
+#include "engine/world/Terrain.h"
 
 namespace wt {
 
 void WaterSurface::describe(Fields& f) {
-  f.field("size", &WaterSurface::size).field("thickness", &WaterSurface::thickness).field("color", &WaterSurface::color);
+  f.field("size", &WaterSurface::size)
+      .field("thickness", &WaterSurface::thickness)
+      .field("color", &WaterSurface::color)
+      .field("openDepth", &WaterSurface::openDepth);
 }
 
 bool WaterSurface::buildShape(ShapeDesc& shape, glm::vec3& offset) const {
@@ -36,9 +40,19 @@ void WaterSurface::addNavGeometry(NavBuildInput& in) const {
 
 std::shared_ptr<const MeshData> WaterSurface::renderMesh() const {
   if (!mesh_) {
-    // Enough vertices for the waves to move; the water shader animates them.
-    const int cells = std::clamp(int(std::max(size.x, size.y) / 2.f), 1, 64);
-    mesh_ = std::make_shared<MeshData>(primitives::plane(size.x, size.y, cells));
+    // Vertices about a unit apart: enough for the waves to move and for the shoreline, where the
+    // depth passes zero between two of them, to follow the ground.
+    const int cells = std::clamp(int(std::max(size.x, size.y)), 1, 160);
+    auto mesh = std::make_shared<MeshData>(primitives::plane(size.x, size.y, cells));
+    const Terrain* ground = Terrain::find(runtime());
+    const glm::mat4& world = object().worldMatrix();
+    const float surface = object().position().y;
+    for (size_t i = 0; i < mesh->positions.size(); ++i) {
+      const glm::vec3 p = glm::vec3(world * glm::vec4(mesh->positions[i], 1.f));
+      const bool over = ground && ground->contains(p.x, p.z);
+      mesh->uvs[i] = glm::vec2(over ? surface - ground->heightAt(p.x, p.z) : openDepth, -1.f);
+    }
+    mesh_ = std::move(mesh);
   }
   return mesh_;
 }

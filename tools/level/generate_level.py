@@ -261,6 +261,17 @@ class StoryBuilder:
         self.used.append((x, z))
         return (x, self.island.ground(x, z) + lift, z)
 
+    def trail(self):
+        """The dirt trail the terrain paints along the story's route, as (x, z) points on land.
+        Scenery is not kept off it, so the island's trees stay where the stories were scripted."""
+        points = self.d.get("trail", [])
+        if len(points) == 1:
+            raise DescriptionError(f"story {self.number}: a trail needs at least two points")
+        for x, z in points:
+            if not self.island.on_land(x, z, 0.05):
+                raise DescriptionError(f"story {self.number}: the trail point at ({x}, {z}) is not on land")
+        return [vec(x, z) for x, z in points]
+
     def next_name(self, base):
         self.counts[base] = self.counts.get(base, 0) + 1
         return f"{base}{self.counts[base]}"
@@ -471,7 +482,7 @@ def world(island, desc):
         obj("Sun", rotation=sun["rotation"], components=[comp("Sun", **{k: v for k, v in sun.items() if k != "rotation"})]),
         obj("Terrain", (0, island.low, 0), components=[
             comp("Terrain", heightMap=HEIGHTS_FILE, size=num(island.size), heightScale=num(island.high - island.low),
-                 waterLevel=num(island.water)),
+                 waterLevel=num(island.water), trails=[t for t in (b.trail() for b in builders) if t]),
             comp("HeightFieldVolume"),
             comp("NavigationSurface", agentRadius=0.4, maxClimb=0.6, maxSlope=40)]),
         # The lake's surface: characters swim on it, the crocodile patrols it.

@@ -94,9 +94,10 @@ TEST(TerrainLook, PaintsSandGrassAndRockAndDrawsWaterAsWater) {
   auto mesh = t->renderMesh();
   ASSERT_TRUE(mesh && mesh->valid());
   auto colorAt = [&](float x) {
-    for (size_t i = 0; i < mesh->positions.size(); i += 3) {
-      const glm::vec3 c = (mesh->positions[i] + mesh->positions[i + 1] + mesh->positions[i + 2]) / 3.f;
-      if (std::abs(c.x - x) < 0.5f && std::abs(c.z) < 1.f) return glm::vec3(mesh->colors[i]);
+    for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+      const uint32_t* v = &mesh->indices[i];
+      const glm::vec3 c = (mesh->positions[v[0]] + mesh->positions[v[1]] + mesh->positions[v[2]]) / 3.f;
+      if (std::abs(c.x - x) < 0.5f && std::abs(c.z) < 1.f) return glm::vec3(mesh->colors[v[0]]);
     }
     return glm::vec3(-1.f);
   };
