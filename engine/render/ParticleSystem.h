@@ -74,3 +74,14 @@ void startEffect(Runtime& runtime, std::string_view effect, const glm::vec3& pos
 void sustainEffect(Runtime& runtime, std::string_view effect, const glm::vec3& position, float dt, float& clock);
 
 }  // namespace wt
+
+// Notes
+//
+// Budget (bench_particle_bench, one core): 2,000 live particles aged, moved and turned into
+// draw instances in 0.06-0.09 ms a frame on this shared machine; drawing them is one
+// instanced draw of four vertices each, after the scene and before the screen passes.
+//
+// Limits: particles are not sorted (premultiplied colours keep additive ones order-free;
+// overlapping smoke may layer in emission order), do not collide with the ground (debris
+// sinks into it near the end of its life), and cast no shadows. A full pool drops new
+// particles; 4,096 hold several explosions at once.
