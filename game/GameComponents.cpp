@@ -31,6 +31,7 @@
 #include "game/world/Destructible.h"
 #include "game/world/LandMine.h"
 #include "game/world/PlayerMovementControl.h"
+#include "game/world/StrikeHighlight.h"
 
 namespace wt {
 
@@ -41,6 +42,7 @@ void registerGameComponents() {
   r.add<SoundManager>("SoundManager");
   r.add<CameraScript>("CameraScript");
   r.add<PlayerMovementControl>("PlayerMovementControl");
+  r.add<StrikeHighlight>("StrikeHighlight");
   r.add<AnimalsAI>("AnimalsAI");
   r.add<Destructible>("Destructible");
   r.add<LandMine>("LandMine");

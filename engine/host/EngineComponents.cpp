@@ -11,6 +11,7 @@
 #include "engine/physics/ShapeVolumes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/EffectEmitter.h"
+#include "engine/render/MeshAccent.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sun.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -24,8 +25,10 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/VirtualJoystick.h"
+#include "engine/world/FoliageField.h"
 #include "engine/world/FollowCamera.h"
 #include "engine/world/HeightFieldVolume.h"
+#include "engine/world/SightLineFade.h"
 #include "engine/world/Terrain.h"
 #include "engine/world/WaterSurface.h"
 
@@ -62,6 +65,9 @@ void registerEngineComponents() {
   r.add<MinimapMarker>("MinimapMarker");
   r.add<Camera>("Camera");
   r.add<Sun>("Sun");
+  r.add<MeshAccent>("MeshAccent");
+  r.add<FoliageField>("FoliageField");
+  r.add<SightLineFade>("SightLineFade");
 }
 
 }  // namespace wt

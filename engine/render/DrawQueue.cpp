@@ -53,7 +53,9 @@ void DrawQueue::add(MeshHandle mesh, const Material& material, const glm::mat4& 
   if (roughness < 1.0f) lastBatch_->glossy = true;
   lastBatch_->instances.push_back(
       {model, material.tint, {skinned ? static_cast<float>(firstJoint) : 0.0f, std::clamp(material.metallic, 0.0f, 1.0f),
-                              roughness, 0.0f}});
+                              roughness, 0.0f},
+       {std::max(material.sway, 0.0f), std::clamp(material.opacity, 0.0f, 1.0f), std::clamp(material.glow, 0.0f, 1.0f),
+        0.0f}});
   ++instanceCount_;
 }
 

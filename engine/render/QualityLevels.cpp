@@ -49,8 +49,10 @@ QualityLevels QualityLevels::fromJson(const nlohmann::json& doc) {
       level.shadowDistance = l.value("shadowDistance", 40.f);
       level.renderScale = l.value("renderScale", 1.f);
       level.drawDistance = l.value("drawDistance", 150.f);
+      level.foliageDensity = std::clamp(l.value("foliageDensity", 1.f), 0.f, 1.f);
+      level.foliageDistance = l.value("foliageDistance", 50.f);
       level.terrainDetail = l.value("terrainDetail", true);
-      for (float v : {level.shadowDistance, level.renderScale, level.drawDistance}) {
+      for (float v : {level.shadowDistance, level.renderScale, level.drawDistance, level.foliageDistance}) {
         if (!(v > 0 && v <= 1e6f)) throw std::runtime_error("quality: level " + std::to_string(q.levels_.size()) +
                                                          ": distances and renderScale must be from 0 to 1e6");
       }

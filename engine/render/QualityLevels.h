@@ -22,6 +22,8 @@ struct QualityLevel {
   float shadowDistance = 40.f;  // world units around the camera that receive shadows
   float renderScale = 1.f;      // fraction of the window's pixels rendered
   float drawDistance = 150.f;   // far plane and fog end, world units
+  float foliageDensity = 1.f;   // share of the scattered grass and flowers drawn, 0..1
+  float foliageDistance = 50.f; // world units from the camera where foliage has faded out
   bool terrainDetail = true;    // tiling detail textures on the ground
 };
 

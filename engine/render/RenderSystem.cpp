@@ -10,9 +10,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Viewport.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshAccent.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualityLevels.h"
 #include "engine/render/RenderableMesh.h"
+#include "engine/render/RenderableScatter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sun.h"
 
@@ -55,10 +57,13 @@ void RenderSystem::applyQuality(const RenderQuality& q) {
   s.renderScale = q.level.renderScale;
   renderer_.applySettings(s);
   drawDistance_ = q.level.drawDistance;
+  foliageDensity_ = q.level.foliageDensity;
+  foliageDistance_ = q.level.foliageDistance;
 }
 
 void RenderSystem::rebuild() {
   entries_.clear();
+  scatters_.clear();
   cameras_.clear();
   suns_.clear();
   runtime_.forEachComponent([this](Component* c) {
@@ -66,7 +71,9 @@ void RenderSystem::rebuild() {
       Entry& e = entries_.emplace_back();
       e.component = c;
       e.renderable = r;
+      for (SceneObject* o = &c->object(); o && !e.accent; o = o->parent()) e.accent = o->get<MeshAccent>();
     }
+    if (auto* s = dynamic_cast<const RenderableScatter*>(c)) scatters_.push_back({c, s});
     if (auto* cam = dynamic_cast<Camera*>(c)) cameras_.push_back(cam);
     if (auto* sun = dynamic_cast<Sun*>(c)) suns_.push_back(sun);
   });
@@ -122,6 +129,11 @@ Material RenderSystem::materialOf(Entry& e) {
   material.kind = e.renderable->renderMaterial();
   material.tint = e.renderable->renderColor();
   material.castsShadow = e.renderable->renderCastsShadow();
+  if (e.accent && e.accent->enabled()) {
+    material.sway = e.accent->sway;
+    material.opacity = e.accent->opacity;
+    material.glow = e.accent->glow;
+  }
   const SurfaceMaps* surface = e.renderable->renderSurface();
   if (!surface) {
     for (int k = 0; k < kMaps; ++k) {
@@ -215,7 +227,45 @@ void RenderSystem::render() {
     }
   }
   renderer_.submitParticles(particles_->pool().instances(glm::vec3(glm::row(view.view, 0)), glm::vec3(glm::row(view.view, 1))));
+  for (const ScatterEntry& s : scatters_) {
+    if (s.component->activeAndEnabled()) submitScatter(s, view.position);
+  }
   renderer_.endScene();
+}
+
+void RenderSystem::submitScatter(const ScatterEntry& e, const glm::vec3& cameraPosition) {
+  if (foliageDensity_ <= 0.f) return;
+  const glm::mat4& world = e.component->object().worldMatrix();
+  const glm::vec3 eye = glm::vec3(glm::inverse(world) * glm::vec4(cameraPosition, 1.f));
+  for (const ScatterBatch& batch : e.scatter->scatterBatches()) {
+    MeshHandle handle = handleFor(batch.mesh);
+    if (!handle) continue;
+    Material material;
+    material.tint = batch.color;
+    material.castsShadow = batch.castsShadow;
+    material.sway = batch.sway;
+    if (batch.surface) {
+      material.texture = textureFor(batch.surface->baseColor);
+      material.normalMap = textureFor(batch.surface->normal);
+      material.surfaceMap = textureFor(batch.surface->metallicRoughness);
+      material.metallic = batch.surface->metallic;
+      material.roughness = batch.surface->roughness;
+    }
+    for (const ScatterCell& cell : batch.cells) {
+      if (glm::distance(cell.center, eye) > foliageDistance_ + cell.radius) continue;
+      const uint32_t shown = scatterShare(cell.count, foliageDensity_);
+      for (uint32_t i = cell.first; i < cell.first + shown; ++i) {
+        glm::mat4 m = batch.placements[i];
+        const float keep = scatterFade(glm::distance(glm::vec3(m[3]), eye), foliageDistance_);
+        if (keep <= 0.02f) continue;
+        // Shrinking into the ground reads as the field thinning, without any blending.
+        m[0] *= keep;
+        m[1] *= keep;
+        m[2] *= keep;
+        renderer_.submit(handle, material, world * m);
+      }
+    }
+  }
 }
 
 }  // namespace wt

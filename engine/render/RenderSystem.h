@@ -19,7 +19,9 @@ namespace wt {
 
 class Camera;
 class Component;
+class MeshAccent;
 class ParticleSystem;
+class RenderableScatter;
 class QualityLevels;
 class RenderableMesh;
 class Renderer;
@@ -60,6 +62,11 @@ class RenderSystem : public Subsystem {
     MeshHandle handle;
     std::shared_ptr<const ImageData> images[kMaps];  // likewise for the textures
     TextureHandle textures[kMaps];
+    const MeshAccent* accent = nullptr;  // the nearest on its object or above
+  };
+  struct ScatterEntry {
+    Component* component = nullptr;
+    const RenderableScatter* scatter = nullptr;
   };
   struct Uploaded {
     std::weak_ptr<const MeshData> data;
@@ -76,6 +83,7 @@ class RenderSystem : public Subsystem {
   MeshHandle handleFor(const std::shared_ptr<const MeshData>& mesh);
   TextureHandle textureFor(const std::shared_ptr<const ImageData>& image);
   Material materialOf(Entry& e);
+  void submitScatter(const ScatterEntry& e, const glm::vec3& cameraPosition);
   Camera* mainCamera() const;
   Sun* activeSun() const;
 
@@ -83,9 +91,12 @@ class RenderSystem : public Subsystem {
   Renderer& renderer_;
   const Viewport& viewport_;
   float drawDistance_ = 1e9f;
+  float foliageDensity_ = 1.f;
+  float foliageDistance_ = 50.f;
   uint64_t seenVersion_ = ~uint64_t{0};
   bool sweepPending_ = false;
   std::vector<Entry> entries_;
+  std::vector<ScatterEntry> scatters_;
   std::vector<Camera*> cameras_;
   std::vector<Sun*> suns_;
   std::unordered_map<const MeshData*, Uploaded> uploaded_;

@@ -44,6 +44,10 @@ struct Material {
   TextureHandle surfaceMap;  ///< Roughness in G, metalness in B, times the factors below.
   float metallic = 0.0f;     ///< [0, 1]
   float roughness = 1.0f;    ///< [0, 1]; fully rough surfaces have no highlight.
+  // Each per draw like the tint (lit only): how the surface moves and shows beyond its shading.
+  float sway = 0.0f;     ///< Wind bend, metres per metre of height above the mesh's origin. [>= 0]
+  float opacity = 1.0f;  ///< Below one the surface is thinned by a fine screen-door pattern. [0, 1]
+  float glow = 0.0f;     ///< A soft bright rim that marks the surface out. [0, 1]
 };
 
 struct CameraView {

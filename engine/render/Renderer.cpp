@@ -250,6 +250,8 @@ struct Renderer::Impl {
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, tint)));
     glVertexAttribPointer(shaders::kSurface, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, surface)));
+    glVertexAttribPointer(shaders::kAccent, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, accent)));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, m.indexType, nullptr, count);
     ++stats.drawCalls;
     stats.triangles += static_cast<int64_t>(m.indexCount / 3) * count;
@@ -531,6 +533,8 @@ MeshHandle Renderer::uploadMesh(const MeshData& data) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
+  glEnableVertexAttribArray(shaders::kAccent);
+  glVertexAttribDivisor(shaders::kAccent, 1);
   glGenBuffers(1, &m.indexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
   if (data.vertexCount() <= 65535) {

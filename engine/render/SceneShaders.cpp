@@ -30,6 +30,20 @@ namespace wt::shaders {
   "vec3 skinVector(Skin s, vec3 v) { return vec3(dot(s.r0.xyz, v), dot(s.r1.xyz, v), dot(s.r2.xyz, v)); }\n" \
   "#endif\n"
 
+// Shared by the vertex shaders: wind. Each instance bends by its sway weight (metres per metre
+// of height above its origin, stiff at the foot); the whole plant leans with slow gusts that
+// roll across the island, and leaves flutter a little on top of that.
+#define WT_WIND \
+  "vec3 windSway(float sway, float height, vec3 root, vec3 point) {\n" \
+  "  if (sway <= 0.0 || height <= 0.0) return vec3(0.0);\n" \
+  "  float bend = height * height / (height + 1.0);\n" \
+  "  float phase = dot(root.xz, vec2(0.11, 0.07));\n" \
+  "  float gust = 0.55 + 0.45 * sin(uTime * 0.6 + phase * 0.5);\n" \
+  "  float lean = gust * (0.6 + 0.4 * sin(uTime * 1.9 + phase * 3.0));\n" \
+  "  float flutter = 0.18 * sin(uTime * 7.0 + dot(point, vec3(3.1, 2.3, 2.7)));\n" \
+  "  return vec3(0.8, 0.0, 0.6) * (sway * bend * (lean + flutter));\n" \
+  "}\n"
+
 const char* const kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -39,13 +53,15 @@ layout(location = 4) in mat4 aModel;
 layout(location = 8) in vec4 aTint;
 layout(location = 9) in vec4 aSurface;  // first palette joint, metalness, roughness
 layout(location = 12) in vec4 aTangent;
+layout(location = 13) in vec4 aAccent;  // wind sway, opacity, glow
 )" WT_SKINNING R"(
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
 uniform float uTime;
-
+)" WT_WIND R"(
 out vec3 vWorld;
+out vec2 vAccent;  // opacity, glow
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
@@ -68,6 +84,9 @@ void main() {
   localTangent = skinVector(skin, localTangent);
 #endif
   vec4 world = aModel * vec4(position, 1.0);
+  world.xyz += windSway(aAccent.x, position.y * length(aModel[1].xyz), aModel[3].xyz, world.xyz);
+  // A marked instance's glow breathes, so it reads as a cue rather than as a colour.
+  vAccent = vec2(aAccent.y, aAccent.z * (0.7 + 0.3 * sin(uTime * 5.0)));
   // Props are scaled uniformly, so the model's rotation part is good enough for normals.
   vec3 normal = normalize(mat3(aModel) * localNormal);
 #if SURFACE
@@ -107,6 +126,24 @@ void main() {
   "  return mix(color, uFogColor, f);\n" \
   "}\n"
 
+// Shared by the lit fragment shaders: an instance's accents. A thinned (see-through) surface
+// drops pixels in a fine ordered pattern, so it needs no sorting or blending; a marked one gets
+// a warm rim that pulses softly.
+#define WT_ACCENT \
+  "in vec2 vAccent;  // opacity, glow (already pulsing)\n" \
+  "const float kScreenDoor[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,\n" \
+  "                                         3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);\n" \
+  "void thinOut() {\n" \
+  "  if (vAccent.x >= 0.999) return;\n" \
+  "  ivec2 c = ivec2(gl_FragCoord.xy) & 3;\n" \
+  "  if ((kScreenDoor[c.y * 4 + c.x] + 0.5) / 16.0 >= vAccent.x) discard;\n" \
+  "}\n" \
+  "vec3 accentGlow(vec3 n, vec3 toEye) {\n" \
+  "  if (vAccent.y <= 0.0) return vec3(0.0);\n" \
+  "  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.0);\n" \
+  "  return vec3(1.0, 0.85, 0.45) * vAccent.y * (0.18 + 0.9 * rim);\n" \
+  "}\n"
+
 const char* const kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
@@ -133,7 +170,7 @@ uniform sampler2D uNormalMap;
 uniform sampler2D uSurfaceMap;  // roughness in G, metalness in B
 uniform float uNormalMapped;    // 1 when the material has a normal map and the mesh tangents
 #endif
-)" WT_FOG_UNIFORMS R"(
+)" WT_FOG_UNIFORMS WT_ACCENT R"(
 out vec4 fragColor;
 
 float sunVisibility() {
@@ -161,6 +198,7 @@ float sunVisibility() {
 }
 
 void main() {
+  thinOut();
   vec4 base = vColor * texture(uTexture, vUv);
   vec3 n = normalize(vNormal);
 #if SURFACE
@@ -186,6 +224,7 @@ void main() {
   vec3 tintOf = mix(vec3(1.0), base.rgb, clamp(rm.y, 0.0, 1.0));
   color = color * (1.0 - 0.5 * rm.y) + uSunColor * tintOf * sheen * visibility;
 #endif
+  color += accentGlow(n, normalize(uCameraPosition - vWorld));
   fragColor = vec4(applyFog(color), base.a);
 }
 )";

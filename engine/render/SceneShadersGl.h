@@ -5,7 +5,7 @@ namespace wt::shaders {
 
 // Attribute locations shared by the shaders and the vertex array setup.
 inline constexpr unsigned kPosition = 0, kNormal = 1, kColor = 2, kUv = 3, kModel = 4, kTint = 8, kSurface = 9,
-                          kJoints = 10, kWeights = 11, kTangent = 12;
+                          kJoints = 10, kWeights = 11, kTangent = 12, kAccent = 13;
 
 // Every scene shader takes SKINNED (0/1); the scene vertex and lit fragment shaders SURFACE
 // (0/1: normal map, surface map and highlight).

@@ -487,8 +487,10 @@ def world(island, desc):
             comp("NavigationSurface", agentRadius=0.4, maxClimb=0.6, maxSlope=40)]),
         # The lake's surface: characters swim on it, the crocodile patrols it.
         obj("Tile", (cx, island.water, cz), components=[comp("WaterSurface", size=vec(w, d))]),
+        # Grass and flowers for the eye only: one component draws them all, nothing collides with them.
+        obj("Foliage", components=[comp("FoliageField", **desc["foliage"])]),
         scenery(island, desc["scenery"], keep_clear),
-        obj("Players", children=players(desc["players"])),
+        obj("Players", components=[comp("StrikeHighlight")], children=players(desc["players"])),
         obj("Stories", children=story_objects),
     ])
 
@@ -506,7 +508,8 @@ def level_scene(desc, fragments=True):
     cam = desc["camera"]
     camera = obj("Main Camera", cam["position"], cam["rotation"], components=[
         comp("Camera", fieldOfView=cam["fieldOfView"], near=cam["near"], far=cam["far"]),
-        comp("FollowCamera", height=1, distance=2.5)])
+        comp("FollowCamera", height=1, distance=2.5),
+        comp("SightLineFade")])
     return island, {"objects": [gm, ui, world(island, desc), camera]}
 
 
