@@ -24,7 +24,9 @@
 #include "game/services/PopUpManager.h"
 #include "game/services/RatingManager.h"
 #include "game/settings/QualityAdaption.h"
+#include "game/settings/ControlSettings.h"
 #include "game/settings/Qualitymanager.h"
+#include "game/settings/SoundSettings.h"
 #include "game/world/AnimalsAI.h"
 #include "game/world/BlastEffect.h"
 #include "game/world/CameraScript.h"
@@ -66,6 +68,8 @@ void registerGameComponents() {
   r.add<LevelCompleteManager>("LevelCompleteManager");
   r.add<LevelFailedManager>("LevelFailedManager");
   r.add<Qualitymanager>("Qualitymanager");
+  r.add<SoundSettings>("SoundSettings");
+  r.add<ControlSettings>("ControlSettings");
 }
 
 }  // namespace wt
