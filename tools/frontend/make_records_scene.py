@@ -55,7 +55,7 @@ def story_table(titles):
     rows = [{"name": "Header", "components": [rect([0, top], [700, ROW_HEIGHT])], "children": [
         label("Story", [-170, 0], [340, ROW_HEIGHT], "STORY", 18, DIM, bold=True),
         label("Stars", [95, 0], [130, ROW_HEIGHT], "STARS", 18, DIM, "center", True),
-        label("Time", [210, 0], [100, ROW_HEIGHT], "BEST TIME", 18, DIM, "center", True),
+        label("Time", [210, 0], [130, ROW_HEIGHT], "BEST", 18, DIM, "center", True),
         label("Plays", [300, 0], [80, ROW_HEIGHT], "PLAYS", 18, DIM, "center", True)]}]
     for i, title in enumerate(titles):
         n = i + 1
