@@ -99,7 +99,7 @@ def scene():
         "children": [{"name": "Label", "components": [
             {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
             text("BACK", 30, [1, 1, 1, 1], "center", True)]}]}
-    canvas = {"name": "RecordsCanvas", "components": [{"type": "Canvas"}], "children": [
+    canvas = {"name": "RecordsCanvas", "components": [{"type": "Canvas", "match": "fit"}], "children": [
         {"name": "Background", "components": [
             {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
             {"type": "Image", "sprite": "pictures/menu.png", "raycastTarget": False}]},
