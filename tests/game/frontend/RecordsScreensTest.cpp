@@ -152,11 +152,28 @@ TEST(RecordsScreensTest, TheRecordsScreenShowsEveryStoryAndTheLifetimeCounters) 
                             {"LandminesTriggered", "3"}}) {
     EXPECT_EQ(textAt(fw, counters + key + "/Value"), shown) << key;
   }
-  // Back, by the button and by the back key.
   fw.play("click BackButton\nwait 2.5");
   EXPECT_EQ(fw.scene(), "Menu");
-  fw.play("click RecordsButton\nwait 2.5\nkey back\nwait 2.5");
-  EXPECT_EQ(fw.scene(), "Menu");
+}
+
+// Keyboard and controller reach the records screen from the menu and leave it by the back key.
+TEST(RecordsScreensTest, KeysAndControllerOpenAndLeaveTheRecords) {
+  for (const char* key : {"R", "Pad_Y"}) {
+    SCOPED_TRACE(key);
+    test::FrontendWorld fw;
+    fw.boot();
+    fw.world.load("Menu");
+    fw.frames(1);
+    fw.play(std::string("key ") + key + "\nwait 2.5");
+    ASSERT_EQ(fw.scene(), "Records");
+    const size_t sounds = fw.world.sounds.size();
+    fw.play("key back\nwait 2.5");
+    EXPECT_EQ(fw.scene(), "Menu");
+    EXPECT_EQ(fw.buttonSounds(sounds), 1);
+    // Under an open panel (a key being bound, say) the key is not the records button's.
+    fw.play("click SoundControlsButton\nwait 0.5\nkey " + std::string(key) + "\nwait 2.5");
+    EXPECT_EQ(fw.scene(), "Menu");
+  }
 }
 
 }  // namespace
