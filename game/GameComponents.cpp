@@ -3,14 +3,19 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SoundManager.h"
+#include "game/frontend/BestSoFar.h"
 #include "game/frontend/LevelCompleteManager.h"
 #include "game/frontend/LevelFailedManager.h"
 #include "game/frontend/LoadingBar.h"
 #include "game/frontend/LoadingManager.h"
 #include "game/frontend/MainMenuManager.h"
+#include "game/frontend/RecordsLink.h"
+#include "game/frontend/RecordsManager.h"
 #include "game/frontend/SelectStoryManager.h"
 #include "game/frontend/SplashManager.h"
+#include "game/frontend/StoryCards.h"
 #include "game/frontend/StoryManager.h"
+#include "game/frontend/WinSummary.h"
 #include "game/level/AnimatedUiLook.h"
 #include "game/level/GameUIControl.h"
 #include "game/level/HeldToolIcon.h"
@@ -24,7 +29,9 @@
 #include "game/services/PopUpManager.h"
 #include "game/services/RatingManager.h"
 #include "game/settings/QualityAdaption.h"
+#include "game/settings/ControlSettings.h"
 #include "game/settings/Qualitymanager.h"
+#include "game/settings/SoundSettings.h"
 #include "game/world/AnimalsAI.h"
 #include "game/world/BlastEffect.h"
 #include "game/world/CameraScript.h"
@@ -67,7 +74,14 @@ void registerGameComponents() {
   r.add<StoryManager>("StoryManager");
   r.add<LevelCompleteManager>("LevelCompleteManager");
   r.add<LevelFailedManager>("LevelFailedManager");
+  r.add<StoryCards>("StoryCards");
+  r.add<WinSummary>("WinSummary");
+  r.add<BestSoFar>("BestSoFar");
+  r.add<RecordsManager>("RecordsManager");
+  r.add<RecordsLink>("RecordsLink");
   r.add<Qualitymanager>("Qualitymanager");
+  r.add<SoundSettings>("SoundSettings");
+  r.add<ControlSettings>("ControlSettings");
 }
 
 }  // namespace wt

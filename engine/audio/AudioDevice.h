@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioMix.h"
+
 namespace wt {
 
 struct AudioClip;
@@ -21,6 +23,13 @@ class AudioDevice {
 
   // Told about every clip that starts (the trace writes a "sound" line from it).
   std::function<void(const std::string& source, const std::string& clip)> onPlay;
+
+  // The player's volume settings, applied by every source that plays here.
+  AudioMix& mix() { return mix_; }
+  const AudioMix& mix() const { return mix_; }
+
+ private:
+  AudioMix mix_;
 };
 
 class SilentAudioDevice : public AudioDevice {

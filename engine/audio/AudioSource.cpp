@@ -9,7 +9,8 @@
 namespace wt {
 
 void AudioSource::describe(Fields& f) {
-  f.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("playOnStart", &AudioSource::playOnStart);
+  f.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("playOnStart", &AudioSource::playOnStart)
+      .field("group", &AudioSource::group);
 }
 
 AudioDevice* AudioSource::device() const { return runtime().service<AudioDevice>(); }
@@ -26,8 +27,11 @@ void AudioSource::setClip(ClipRef c) {
 void AudioSource::play() {
   AudioDevice* d = device();
   if (!d || !clip || !activeAndEnabled()) return;
-  if (channel_ < 0) channel_ = d->openChannel();
-  d->play(channel_, *clip, std::clamp(volume, 0.f, 1.f));
+  if (channel_ < 0) {
+    channel_ = d->openChannel();
+    d->mix().add(this);
+  }
+  d->play(channel_, *clip, effectiveVolume());
   if (d->onPlay) d->onPlay(object().name(), clip->path);
 }
 
@@ -42,7 +46,19 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::setVolume(float v) {
   volume = std::clamp(v, 0.f, 1.f);
-  if (AudioDevice* d = device(); d && channel_ >= 0) d->setVolume(channel_, volume);
+  applyVolume();
+}
+
+AudioGroup AudioSource::audioGroup() const { return group == "music" ? AudioGroup::Music : AudioGroup::Effects; }
+
+float AudioSource::effectiveVolume() const {
+  const AudioDevice* d = device();
+  const float own = std::clamp(volume, 0.f, 1.f);
+  return d ? own * d->mix().gain(audioGroup()) : own;
+}
+
+void AudioSource::applyVolume() {
+  if (AudioDevice* d = device(); d && channel_ >= 0) d->setVolume(channel_, effectiveVolume());
 }
 
 void AudioSource::onDisable() { stop(); }
@@ -51,10 +67,14 @@ void AudioSource::onDestroy() {
   if (AudioDevice* d = device(); d && channel_ >= 0) {
     d->stop(channel_);
     d->closeChannel(channel_);
+    d->mix().remove(this);
   }
   channel_ = -1;
 }
 
-void AudioSource::dumpState(nlohmann::json& out) const { out["playing"] = isPlaying(); }
+void AudioSource::dumpState(nlohmann::json& out) const { 
+  out["playing"] = isPlaying();
+  out["effectiveVolume"] = effectiveVolume();
+}
 
 }  // namespace wt

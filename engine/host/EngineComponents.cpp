@@ -24,6 +24,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/KeyHint.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/VirtualJoystick.h"
 #include "engine/world/FoliageField.h"
 #include "engine/world/FollowCamera.h"
@@ -61,6 +63,8 @@ void registerEngineComponents() {
   r.add<Panel>("Panel");
   r.add<FadeTransition>("FadeTransition");
   r.add<VirtualJoystick>("VirtualJoystick");
+  r.add<Slider>("Slider");
+  r.add<KeyHint>("KeyHint");
   r.add<Minimap>("Minimap");
   r.add<MinimapMarker>("MinimapMarker");
   r.add<Camera>("Camera");

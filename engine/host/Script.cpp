@@ -80,7 +80,6 @@ ScriptParseResult parseScript(const std::string& text) {
         return fail("\"" + cmd.args[i] + "\" is not a whole number from 0 to 16777216");
       }
     }
-    if (cmd.name == "key" && cmd.args[0] != "back") return fail("only \"key back\" is known");
     if (cmd.name == "pref-set" && cmd.args[1] != "int" && cmd.args[1] != "float" && cmd.args[1] != "text") {
       return fail("pref-set type must be int, float or text");
     }

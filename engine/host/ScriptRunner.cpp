@@ -29,8 +29,17 @@ void ScriptRunner::installBuiltins() {
     return runtime_.time().frameCount - startFrame_ >= static_cast<uint64_t>(c.number(0)) ? Result::done()
                                                                                           : Result::pending();
   });
-  addCommand("key", [this](const ScriptCommand&, bool) {
-    input_.pressBack();
+  addCommand("key", [this](const ScriptCommand& c, bool) {
+    // `key back` is the platform's back key; any other name is that key or controller button
+    // going down, which presses back too when the back action is bound to it, as on a keyboard.
+    const std::string& name = c.args[0];
+    if (name == "back") {
+      input_.pressBack();
+      return Result::done();
+    }
+    input_.setDevice(InputBindings::isPadKey(name) ? InputDevice::Controller : InputDevice::Keyboard);
+    if (input_.bindings().isBound(InputBindings::kBack, name)) input_.pressBack();
+    input_.pressKey(name);
     return Result::done();
   });
   addCommand("stick", [this](const ScriptCommand& c, bool) {

@@ -48,7 +48,8 @@ float axisValue(Sint16 v) { return std::max(static_cast<float>(v) / 32767.f, -1.
 
 }  // namespace
 
-SdlInput::SdlInput(InputState& input) : input_(input) {}
+// A window on a desktop: the keyboard is at hand until the player shows otherwise.
+SdlInput::SdlInput(InputState& input) : input_(input) { input_.setDevice(InputDevice::Keyboard); }
 
 SdlInput::~SdlInput() {
   for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
@@ -93,7 +94,7 @@ void SdlInput::translate(const SDL_Event& e) {
         return true;
       });
       padStick_ = {0.f, 0.f};
-      for (uint8_t& h : held_) h &= static_cast<uint8_t>(~Pad);
+      std::erase_if(held_, [](const Held& h) { return h.code <= kPadCode; });
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -114,13 +115,15 @@ void SdlInput::translate(const SDL_Event& e) {
                                       : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
                                                                : PointerEvent::Kind::Move;
       const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
+      if (kind == PointerEvent::Kind::Down) input_.setDevice(InputDevice::Touch);
       input_.pushPointer({kind, glm::vec2(e.tfinger.x, e.tfinger.y) * pixelSize_, id});
       break;
     }
     case SDL_WINDOWEVENT:
       // Keys released while another window had the focus never send their key-up.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        for (uint8_t& h : held_) h &= Pad;
+        std::erase_if(held_, [](const Held& h) { return h.code > kPadCode; });
+        input_.loseFocus();
       }
       break;
     default:
@@ -128,51 +131,57 @@ void SdlInput::translate(const SDL_Event& e) {
   }
 }
 
+void SdlInput::hold(int code, const std::string& name, const char* positionName, bool down) {
+  std::erase_if(held_, [&](const Held& h) { return h.code == code; });
+  if (down && !name.empty()) held_.push_back({code, name, positionName ? positionName : ""});
+}
+
 void SdlInput::key(const SDL_Event& e, bool down) {
   const SDL_Keysym& k = e.key.keysym;
-  auto hold = [&](Direction d, Source s) {
-    held_[d] = down ? static_cast<uint8_t>(held_[d] | s) : static_cast<uint8_t>(held_[d] & ~s);
-  };
-  switch (k.scancode) {  // positions, so that WASD stays a cross on every layout
-    case SDL_SCANCODE_W: hold(Up, Letters); break;
-    case SDL_SCANCODE_S: hold(Down, Letters); break;
-    case SDL_SCANCODE_A: hold(Left, Letters); break;
-    case SDL_SCANCODE_D: hold(Right, Letters); break;
-    case SDL_SCANCODE_UP: hold(Up, Arrows); break;
-    case SDL_SCANCODE_DOWN: hold(Down, Arrows); break;
-    case SDL_SCANCODE_LEFT: hold(Left, Arrows); break;
-    case SDL_SCANCODE_RIGHT: hold(Right, Arrows); break;
-    default: break;
-  }
+  const std::string name = keyName(k);
+  // Held by key position, so a release is matched even if the layout changed meanwhile.
+  // The position's name too, so that WASD stays a cross on every layout.
+  hold(static_cast<int>(k.scancode), name, SDL_GetScancodeName(k.scancode), down);
   if (!down || e.key.repeat) return;
-  if (k.sym == SDLK_ESCAPE || k.sym == SDLK_AC_BACK || k.scancode == SDL_SCANCODE_AC_BACK) input_.pressBack();
-  std::string name = keyName(k);
-  if (!name.empty()) input_.pressKey(std::move(name));
+  input_.setDevice(InputDevice::Keyboard);
+  const bool systemBack = k.sym == SDLK_AC_BACK || k.scancode == SDL_SCANCODE_AC_BACK;
+  if (systemBack || input_.bindings().isBound(InputBindings::kBack, name)) input_.pressBack();
+  if (!name.empty()) input_.pressKey(name);
 }
 
 void SdlInput::controllerButton(const SDL_Event& e, bool down) {
   const int b = e.cbutton.button;
-  auto hold = [&](Direction d) {
-    held_[d] = down ? static_cast<uint8_t>(held_[d] | Pad) : static_cast<uint8_t>(held_[d] & ~Pad);
-  };
-  if (b == SDL_CONTROLLER_BUTTON_DPAD_UP) hold(Up);
-  if (b == SDL_CONTROLLER_BUTTON_DPAD_DOWN) hold(Down);
-  if (b == SDL_CONTROLLER_BUTTON_DPAD_LEFT) hold(Left);
-  if (b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) hold(Right);
-  if (!down) return;
-  if (b == SDL_CONTROLLER_BUTTON_BACK) input_.pressBack();
-  if (const char* name = buttonName(b)) input_.pressKey(name);
+  const char* name = buttonName(b);
+  hold(kPadCode - b, name ? name : "", nullptr, down);
+  if (!down || !name) return;
+  input_.setDevice(InputDevice::Controller);
+  if (input_.bindings().isBound(InputBindings::kBack, name)) input_.pressBack();
+  input_.pressKey(name);
+}
+
+bool SdlInput::held(const char* action) const {
+  const InputBindings& bindings = input_.bindings();
+  for (const Held& h : held_) {
+    if (bindings.isBound(action, h.name) || bindings.isBound(action, h.position)) return true;
+  }
+  return false;
 }
 
 void SdlInput::updateStick() {
-  const glm::vec2 keys(static_cast<float>((held_[Right] != 0) - (held_[Left] != 0)),
-                       static_cast<float>((held_[Up] != 0) - (held_[Down] != 0)));
+  // While a binding screen listens, the keys it is given must not walk anyone about.
+  const bool listening = input_.listening();
+  auto axis = [&](const char* plus, const char* minus) {
+    return listening ? 0.f : static_cast<float>(held(plus) - held(minus));
+  };
+  const glm::vec2 keys(axis(InputBindings::kTurnRight, InputBindings::kTurnLeft),
+                       axis(InputBindings::kMoveForward, InputBindings::kMoveBackward));
   const float padLength = glm::length(padStick_);
   if (keys != glm::vec2(0.f)) {
     // Full deflection: a diagonal is as far out as a straight push, as on a round stick.
     input_.setStickOverride(glm::normalize(keys));
     overriding_ = true;
   } else if (padLength > kDeadZone) {
+    input_.setDevice(InputDevice::Controller);
     // Rescaled so that the push starts from zero at the edge of the dead zone.
     const float travel = std::min((padLength - kDeadZone) / (1.f - kDeadZone), 1.f);
     input_.setStickOverride(padStick_ / padLength * travel);

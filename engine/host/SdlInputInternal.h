@@ -1,10 +1,12 @@
 #pragma once
 // Internal to the windowed platform: turns SDL's events into the frame's InputState. Escape,
-// a controller's back button and the system back key press back; keys and controller buttons
-// that went down are named; WASD, the arrows, the d-pad and a controller's left stick drive
-// the stick override; mouse and touch become pointer events in the viewport's pixels
+// the system back key and whatever the bindings give the back action press back; keys and
+// controller buttons that went down are named; the keys bound to the movement actions (WASD,
+// the arrows and the d-pad by default) and a controller's left stick drive the stick override;
+// losing the window's focus is reported; mouse and touch become pointer events in the viewport's pixels
 // (mouse id 0, fingers from 1).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,19 +38,26 @@ class SdlInput : public Subsystem {
   void input() override;
 
  private:
-  enum Direction { Up, Down, Left, Right, DirectionCount };
-  enum Source : uint8_t { Letters = 1, Arrows = 2, Pad = 4 };
+  // A key or controller button being held: its scancode, or kPadCode minus the button.
+  struct Held {
+    int code;
+    std::string name;      // as InputState names it
+    std::string position;  // the key position's name, "" for controller buttons
+  };
+  static constexpr int kPadCode = -1;
 
   void translate(const SDL_Event& e);
   void key(const SDL_Event& e, bool down);
   void controllerButton(const SDL_Event& e, bool down);
   void updateStick();
+  void hold(int code, const std::string& name, const char* positionName, bool down);
+  bool held(const char* action) const;
   glm::vec2 toPixels(float x, float y) const;
 
   InputState& input_;
   std::vector<SDL_Event> queued_;
   std::vector<_SDL_GameController*> controllers_;
-  uint8_t held_[DirectionCount] = {};
+  std::vector<Held> held_;
   glm::vec2 padStick_{0.f};
   bool overriding_ = false;  // this platform, not the script, set the stick override
   glm::vec2 windowSize_{1.f}, pixelSize_{1.f};

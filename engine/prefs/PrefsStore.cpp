@@ -105,7 +105,7 @@ void PrefsStore::setAside(const std::string& reason) {
 bool PrefsStore::save() {
   std::string problem;
   try {
-    problem = replaceFileDurably(file_, encodePrefs(entries()));
+    problem = replaceFileDurably(file_, encodePrefs(entries()), beforeReplace);
   } catch (const std::exception& e) {
     problem = e.what();
   }

@@ -53,6 +53,9 @@ class PrefsStore {
   // A problem worth one log line (unreadable file moved aside, failed save). Unset: stderr.
   std::function<void(const std::string&)> onReport;
   // After every successful save.
+  // Runs inside save() with the new file written beside the old one, just before it replaces it
+  // (lets a test stop a saver at exactly that moment).
+  std::function<void()> beforeReplace;
   std::function<void()> onSaved;
 
  private:

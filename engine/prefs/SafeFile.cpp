@@ -62,7 +62,8 @@ bool processIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
 
-std::string replaceFileDurably(const fs::path& file, std::string_view contents) {
+std::string replaceFileDurably(const fs::path& file, std::string_view contents,
+                               const std::function<void()>& beforeRename) {
   const fs::path folder = folderOf(file);
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -77,6 +78,7 @@ std::string replaceFileDurably(const fs::path& file, std::string_view contents) 
   std::string problem;
   if (!writeAll(fd, contents) || ::fsync(fd) != 0) problem = "cannot write " + temp.string() + ": " + errnoText();
   if (::close(fd) != 0 && problem.empty()) problem = "cannot write " + temp.string() + ": " + errnoText();
+  if (problem.empty() && beforeRename) beforeRename();
   if (problem.empty() && ::rename(temp.c_str(), file.c_str()) != 0) {
     problem = "cannot replace " + file.string() + ": " + errnoText();
   }

@@ -3,6 +3,7 @@
 // temporary, and moving a damaged file aside without clobbering an earlier one.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,9 @@ namespace wt {
 
 // Writes `contents` to a temporary beside `file`, syncs it, renames it over `file` and syncs the folder,
 // which is created if missing. Returns an empty text, or what went wrong (then `file` is untouched).
-std::string replaceFileDurably(const std::filesystem::path& file, std::string_view contents);
+// `beforeRename`, when given, runs with the temporary written and synced, just before the rename.
+std::string replaceFileDurably(const std::filesystem::path& file, std::string_view contents,
+                               const std::function<void()>& beforeRename = nullptr);
 
 // Removes the temporaries of replaceFileDurably() that a killed process left beside `file`.
 void removeStaleTemporaries(const std::filesystem::path& file);

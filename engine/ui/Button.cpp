@@ -14,7 +14,10 @@ void Button::describe(Fields& f) {
       .field("normalColor", &Button::normalColor)
       .field("pressedColor", &Button::pressedColor)
       .field("disabledColor", &Button::disabledColor)
-      .field("shortcut", &Button::shortcut);
+      .field("shortcut", &Button::shortcut)
+      .field("action", &Button::action)
+      .field("backKey", &Button::backKey)
+      .field("clickOnFocusLoss", &Button::clickOnFocusLoss);
 }
 
 void Button::click() {
@@ -26,6 +29,8 @@ void Button::click() {
 }
 
 bool Button::shortcutDown(const InputState& input) const {
+  if (input.listening()) return false;
+  if (!action.empty() && input.actionDown(action)) return true;
   std::string_view keys = shortcut;
   while (!keys.empty()) {
     const size_t space = keys.find(' ');

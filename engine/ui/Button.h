@@ -2,7 +2,10 @@
 // A button: a press and release on it while it is interactable calls its click listeners —
 // operations bound in the scene file, then those code added at run time. Its look (normal,
 // pressed, disabled) tints the Image on the same object. An optional shortcut key clicks it
-// too, under the same rule as a tap: only while it is visible, uncovered and interactable.
+// too, under the same rule as a tap: only while it is visible, uncovered and interactable; so
+// does a key bound to its action. The back key clicks the top-most back-key button a tap
+// could click (a panel's close, resume, pause), and losing the window's focus clicks the
+// buttons marked for it (pause).
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +31,9 @@ class Button : public UiElement {
   glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.f};
   glm::vec4 disabledColor{0.6f, 0.6f, 0.6f, 0.55f};
   std::string shortcut;                       ///< Key names (InputState::keyDown) split by spaces: "E Pad_X".
+  std::string action;                         ///< A bound action (InputBindings) that clicks it: "Hit".
+  bool backKey = false;                       ///< The back key may click it (top-most first).
+  bool clickOnFocusLoss = false;              ///< Clicked when the window loses the focus.
 
   // Run-time listeners; with an owner, dropped once the owner is gone. Returns an id.
   int addListener(std::function<void()> fn, Component* owner = nullptr) { return listeners_.add(std::move(fn), owner); }
@@ -39,7 +45,7 @@ class Button : public UiElement {
   // that the tap or key may click; code that wants the checks goes through UiSystem.
   void click();
 
-  // One of the shortcut keys went down this frame.
+  // One of the shortcut keys, or a key bound to the action, went down this frame.
   bool shortcutDown(const InputState& input) const;
 
   bool pressed() const { return pressed_; }

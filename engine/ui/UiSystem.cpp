@@ -169,6 +169,7 @@ void UiSystem::input() {
   layout();
   handlePointers();
   handleShortcuts();
+  handleBackAndFocus();
   stepJoysticks();
 }
 
@@ -216,7 +217,7 @@ void UiSystem::handleShortcuts() {
   shortcutHits_.clear();
   for (UiElement* e : elements_) {
     auto* b = dynamic_cast<Button*>(e);
-    if (b && !b->shortcut.empty() && b->shortcutDown(*in)) shortcutHits_.emplace_back(b);
+    if (b && (!b->shortcut.empty() || !b->action.empty()) && b->shortcutDown(*in)) shortcutHits_.emplace_back(b);
   }
   for (const Ref<Button>& ref : shortcutHits_) {
     Button* b = ref.get();
@@ -229,6 +230,35 @@ void UiSystem::handleShortcuts() {
     layout();
   }
   shortcutHits_.clear();
+}
+
+void UiSystem::handleBackAndFocus() {
+  InputState* in = runtime_.service<InputState>();
+  if (!in) return;
+  if (in->backKeyDown()) {
+    // Top-most first: the last element laid out is drawn over the others.
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+      auto* b = dynamic_cast<Button*>(*it);
+      if (!b || !b->backKey || clickRefusal(*b)) continue;
+      in->consumeBack();  // the screen's own back habit (quit, leave) stays for when nothing is open
+      b->click();
+      layout();
+      break;
+    }
+  }
+  if (in->focusLost()) {
+    shortcutHits_.clear();
+    for (UiElement* e : elements_) {
+      if (auto* b = dynamic_cast<Button*>(e); b && b->clickOnFocusLoss) shortcutHits_.emplace_back(b);
+    }
+    for (const Ref<Button>& ref : shortcutHits_) {
+      Button* b = ref.get();
+      if (!b || clickRefusal(*b)) continue;
+      b->click();
+      layout();
+    }
+    shortcutHits_.clear();
+  }
 }
 
 void UiSystem::stepJoysticks() {

@@ -1,8 +1,9 @@
 #pragma once
 // The UI's frame stage. In the input step it lays out every canvas, sends the frame's pointer
 // events to the top-most visible element under them (canvas sort order, then tree order:
-// later siblings and children on top), clicks buttons whose shortcut key went down and lets
-// the joysticks push their axes. In the render step it lays out again and, when the run has
+// later siblings and children on top), clicks buttons whose shortcut key went down, gives the
+// back key to the top-most back-key button and the loss of focus to the buttons that want it,
+// and lets the joysticks push their axes. In the render step it lays out again and, when the run has
 // a renderer (a Canvas2D service), draws every canvas over the 3D picture.
 //
 // Canvases and minimap markers register themselves while active; the UI system must be added
@@ -75,6 +76,7 @@ class UiSystem : public Subsystem {
   int nodeOf(const SceneObject& object) const;
   void handlePointers();
   void handleShortcuts();
+  void handleBackAndFocus();
   void stepJoysticks();
   void draw(Canvas2D& canvas);
 

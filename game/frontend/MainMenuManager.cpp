@@ -10,12 +10,14 @@
 #include "game/services/CrossPromotion.h"
 #include "game/services/PopUpManager.h"
 #include "game/settings/Qualitymanager.h"
+#include "game/settings/SoundSettings.h"
 
 namespace wt {
 
 void MainMenuManager::describe(Fields& f) {
   f.field("QualityPanel", &MainMenuManager::QualityPanel);
   f.op("SettingsBtnPressed", &MainMenuManager::SettingsBtnPressed)
+      .op("SoundControlsBtnPressed", &MainMenuManager::SoundControlsBtnPressed)
       .op("PlayButtonPressed", &MainMenuManager::PlayButtonPressed)
       .op("PrivacyPolicyButtonPressed", &MainMenuManager::PrivacyPolicyButtonPressed)
       .op("MoreGameButtonPressed", &MainMenuManager::MoreGameButtonPressed)
@@ -51,6 +53,14 @@ void MainMenuManager::EscapeButtonPressed() {
     return;
   }
   popUpManager.displayApplicationQuitPopup();
+}
+
+void MainMenuManager::SoundControlsBtnPressed() {
+  SceneObject* o = find("SoundControls");
+  SoundSettings* settings = o ? o->get<SoundSettings>() : nullptr;
+  if (!settings) throw MissingReference("SoundControls");
+  crossPromotion(*this).hideCPIcon();
+  settings->OpenButtonPressed();
 }
 
 void MainMenuManager::SettingsBtnPressed() {

@@ -1,6 +1,6 @@
 #pragma once
 // The main menu: switches the music on, shows the cross-promotion icon, hides the banner and
-// offers play, settings, privacy policy, more games and rate us; the back key asks whether
+// offers play, settings, sound and controls, privacy policy, more games and rate us; the back key asks whether
 // to quit.
 #include "engine/scene/Fields.h"
 
@@ -21,6 +21,7 @@ class MainMenuManager : public Component {
   void update() override;
 
   void SettingsBtnPressed();
+  void SoundControlsBtnPressed();  // the persistent panel of "SoundControls"
   void PlayButtonPressed();
   void PrivacyPolicyButtonPressed();
   void MoreGameButtonPressed();

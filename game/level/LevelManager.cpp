@@ -16,6 +16,7 @@
 #include "game/level/HudText.h"
 #include "game/level/Interstitial.h"
 #include "game/level/NamedComponent.h"
+#include "game/level/StorySetups.h"
 
 namespace wt {
 
@@ -25,32 +26,6 @@ constexpr glm::vec4 kFadeColour{0.f, 0.f, 0.f, 1.f};
 constexpr float kFadeSpeed = 1.f;
 constexpr float kCountdownStep = -0.015f;  // per frame, times the time scale
 constexpr const char* kCameraAnchor = "CameraAnchor";
-
-// What each story asks of the player, by story index.
-struct StorySetup {
-  float cameraHeight;
-  float cameraDistance;
-  int woodRequired;      // with rockRequired: a collection mission when either is set
-  int rockRequired;
-  int huntingRequired;   // a hunting mission when set
-  int medicineRequired;  // a medicine mission when set
-  bool timed;            // the countdown runs from the story's stored time
-  bool partnerInjured;
-  bool logsTime;
-};
-
-constexpr std::array<StorySetup, 10> kStories{{
-    {1.f, 2.5f, 0, 0, 0, 0, false, false, false},
-    {1.f, 2.5f, 4, 3, 0, 0, true, false, false},
-    {1.f, 2.5f, 0, 0, 3, 0, true, false, true},
-    {5.5f, 3.5f, 0, 0, 0, 0, true, false, false},
-    {1.f, 2.5f, 0, 0, 0, 2, false, true, false},
-    {1.f, 2.5f, 0, 0, 6, 0, true, false, true},
-    {1.f, 2.5f, 5, 3, 0, 0, true, false, false},
-    {1.f, 2.5f, 0, 0, 0, 1, false, true, false},
-    {1.f, 2.5f, 0, 0, 3, 0, true, false, false},
-    {1.f, 2.5f, 0, 0, 0, 3, true, false, false},
-}};
 
 // Keys of one story, built from its number (index + 1): "Story4Time".
 std::string storyKey(int index, const char* what) { return "Story" + std::to_string(index + 1) + what; }
@@ -163,6 +138,7 @@ Sequence LevelManager::StartingActivities() {
 
   player.setPosition(at(PlayerSpawnPoint, CurrentStory, "PlayerSpawnPoint")->position());
   player.setEulerAngles({0.f, at(PlayerYAngle, CurrentStory, "PlayerYAngle"), 0.f});
+  run_.begin(time().scaledTime);
   SettingCameraAndValuesofObjects();
 }
 
@@ -274,7 +250,7 @@ void LevelManager::ManageLevelsThatRequireCollectionOfMedicine() {
   if (CurrentStory == 9) {
     showMessage(*this, "Good work. Now hunt some animals.");
     LevelofMedicine = false;
-    HuntingRequired = 3;
+    HuntingRequired = kStories[9].huntingAfterMedicine;
     AnimalHunting = true;
   } else if (CurrentStory == 7) {
     showMessage(*this, "Hurry up! Move back to your injured partner and provide him collected medicine.");
@@ -290,6 +266,7 @@ void LevelManager::ManageLevelsThatRequireCollectionOfMedicine() {
 void LevelManager::MissionComplete() { Component::start(WaitForCompleteMission()); }
 
 Sequence LevelManager::WaitForCompleteMission() {
+  run_.win(runtime(), CurrentStory, Timer ? TimeFloat : 0.f);
   co_await wait(2.f);
   fadeToScene(runtime(), "Complete", kFadeColour, kFadeSpeed);
 }
@@ -300,6 +277,7 @@ void LevelManager::MissionFailed() {
 }
 
 Sequence LevelManager::WaitForFailedMission() {
+  run_.loss(runtime(), CurrentStory);
   co_await wait(1.f);
   fadeToScene(runtime(), "Failed", kFadeColour, kFadeSpeed);
 }

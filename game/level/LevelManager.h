@@ -5,6 +5,7 @@
 
 #include "engine/scene/Fields.h"
 #include "engine/ui/Sprite.h"
+#include "game/progress/RunRecorder.h"
 
 namespace wt {
 
@@ -74,6 +75,9 @@ class LevelManager : public Component {
   void ManageLevelsThatRequireHuntingAnimals();
   void ManageLevelsThatRequireCollectionOfMedicine();
   Sequence StoryCompleted();
+
+ private:
+  RunRecorder run_;
 };
 
 }  // namespace wt

@@ -1,5 +1,8 @@
 #include "game/level/TypewriterText.h"
 
+#include "engine/input/InputState.h"
+#include "engine/ui/KeyHint.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
@@ -33,6 +36,8 @@ size_t characterLength(unsigned char lead) {
 void TypewriterText::describe(Fields& f) {
   f.field("TypewriterDisplayText", &TypewriterText::TypewriterDisplayText)
       .field("TutorialString", &TypewriterText::TutorialString)
+      .field("KeyboardString", &TypewriterText::KeyboardString)
+      .field("ControllerString", &TypewriterText::ControllerString)
       .field("NextButton", &TypewriterText::NextButton)
       .field("a", &TypewriterText::a)
       .field("PleaseWait", &TypewriterText::PleaseWait);
@@ -63,7 +68,7 @@ Sequence TypewriterText::FadeOutAndNextAnimation() {
 Sequence TypewriterText::Typing() {
   TypewriterDisplayText->color = kInk;
   if (a < 1 || a > static_cast<int>(TutorialString.size())) throw MissingReference("TutorialString");
-  const std::string whole = TutorialString[static_cast<size_t>(a - 1)];
+  const std::string whole = textToType();
   for (size_t i = 0; i < whole.size();) {
     const size_t n = std::min(characterLength(static_cast<unsigned char>(whole[i])), whole.size() - i);
     TypewriterDisplayText->text.append(whole, i, n);
@@ -80,6 +85,33 @@ Sequence TypewriterText::Typing() {
     }
     co_await wait(kLetterSeconds);
   }
+}
+
+std::string TypewriterText::textToType() const {
+  const size_t i = static_cast<size_t>(a - 1);
+  const InputState* input = runtime().service<InputState>();
+  const InputDevice device = input ? input->device() : InputDevice::Touch;
+  const std::vector<std::string>* version = &TutorialString;
+  if (device != InputDevice::Touch && KeyboardString.size() == TutorialString.size()) version = &KeyboardString;
+  if (device == InputDevice::Controller && ControllerString.size() == TutorialString.size()) version = &ControllerString;
+  const std::string& text = (*version)[i];
+  if (version == &TutorialString) return text;
+  // "{Hit}" becomes the key of the hit action; an unknown or unbound action keeps its mark.
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t open = text.find('{', at);
+    const size_t close = open == std::string::npos ? std::string::npos : text.find('}', open);
+    if (close == std::string::npos) {
+      out.append(text, at, std::string::npos);
+      break;
+    }
+    out.append(text, at, open - at);
+    const std::string action = text.substr(open + 1, close - open - 1);
+    const std::string key = KeyHint::hintFor(*input, action, device);
+    out += key.empty() ? text.substr(open, close - open + 1) : key;
+    at = close + 1;
+  }
+  return out.empty() ? text : out;
 }
 
 // The last text is out: the level starts on this component, which goes 2 s later, just after

@@ -87,7 +87,7 @@ void PlayerMovementControl::PlayerMovement() {
   if (AxisX > 0.f || AxisX < 0.f) self.rotateY(AxisX * dt * kTurnRate);
 
   if (AxisY > 0.f && AxisY <= kRunThreshold) {
-    self.moveForward(AxisY * dt * kForwardSpeed);
+    travel(AxisY * dt * kForwardSpeed);
     if (IsOnWater) {
       OnWaterBehavior();
       anim.crossFade("Swim", kSwimFade);
@@ -97,7 +97,7 @@ void PlayerMovementControl::PlayerMovement() {
     }
   }
   if (AxisY > kRunThreshold) {
-    self.moveForward(AxisY * dt * kForwardSpeed);
+    travel(AxisY * dt * kForwardSpeed);
     if (IsOnWater) {
       OnWaterBehavior();
       anim.crossFade("Swim", kSwimFade);
@@ -108,7 +108,7 @@ void PlayerMovementControl::PlayerMovement() {
     }
   }
   if (AxisY < 0.f) {
-    self.moveForward(AxisY * dt * kBackwardSpeed);
+    travel(AxisY * dt * kBackwardSpeed);
     if (IsOnWater) {
       OnWaterBehavior();
       anim.crossFade("Swim", kSwimFade);
@@ -126,6 +126,13 @@ void PlayerMovementControl::PlayerMovement() {
     }
   }
 }
+
+void PlayerMovementControl::travel(float distance) {
+  object().moveForward(distance);
+  distance_.add(prefs(), distance, IsOnWater);
+}
+
+void PlayerMovementControl::onDestroy() { distance_.flush(prefs()); }
 
 void PlayerMovementControl::OnWaterBehavior() {
   LevelManager& level = levelManager(*this);
@@ -201,6 +208,7 @@ void PlayerMovementControl::onTriggerStay(SceneObject& other) {
   LevelManager& level = levelManager(*this);
   level.MedicineAchive += 1;
   addToLifetimeCounter(prefs(), "Medicine", 1);
+  addToLifetimeCounter(prefs(), "MedicineFound", 1);  // "Medicine" is the stock, spent and handed on
   level.ManageLevelsThatRequireCollectionOfMedicine();
 }
 
@@ -213,6 +221,7 @@ void PlayerMovementControl::onTriggerEnter(SceneObject& other) {
     spawn(runtime(), Explosion, other.position(), glm::quat(1.f, 0.f, 0.f, 0.f));
     runtime().destroy(&other);
     ExplosionSoundClip();
+    addToLifetimeCounter(prefs(), "LandminesTriggered", 1);
     gameUI(*this).isAlive = false;
     log().info("Game Over");
     requiredComponent<Animator>(object(), "Animator").crossFade("BlastDeath", kDeathFade);

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/TemplateRef.h"
+#include "game/progress/DistanceLog.h"
 
 namespace wt {
 
@@ -55,8 +56,13 @@ class PlayerMovementControl : public Component {
   void onTriggerEnter(SceneObject& other) override;
   void onTriggerStay(SceneObject& other) override;
   void onTriggerExit(SceneObject& other) override;
+  void onDestroy() override;
 
  private:
+  // Moves forward (negative: back) and adds the distance to the lifetime walked or swum.
+  void travel(float distance);
+
+  DistanceLog distance_;
   float dustClock_ = 0.f, rippleClock_ = 0.f;
   double lastSplashAt_ = -1e9;
 };

@@ -7,6 +7,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 models="$root/content/models"
 
+# Blender and the numpy its glTF exporter needs, from Debian, when missing.
+need=()
+command -v blender >/dev/null || need+=(blender)
+dpkg-query -W -f='${Status}' python3-numpy 2>/dev/null | grep -q "install ok installed" || need+=(python3-numpy)
+if ((${#need[@]})); then
+  if [[ $(id -u) -eq 0 ]]; then
+    apt-get install -y "${need[@]}"
+  elif command -v sudo >/dev/null; then
+    sudo apt-get install -y "${need[@]}"
+  else
+    echo "build: needs ${need[*]}; as root run: apt-get install -y ${need[*]}" >&2
+    exit 1
+  fi
+fi
+
 # One entry per family: "<script under tools/art> <output folder under content/models>".
 FAMILIES=(
   "players.py players"

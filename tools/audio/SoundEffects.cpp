@@ -179,6 +179,18 @@ Samples pickUpChime() {
     return out;
 }
 
+// A rising four-note arpeggio, brighter than the pick-up chime: a best time beaten.
+Samples recordFanfare() {
+    Samples out = silence(0.9);
+    const double notes[] = {784.0, 988.0, 1174.7, 1568.0};
+    for (int i = 0; i < 4; ++i) {
+        const double ring = i == 3 ? 0.6 : 0.25;
+        modalHit(out, 0.09 * i, {{notes[i], ring, 1.0f}, {notes[i] * 2.0, ring * 0.5, 0.35f}, {notes[i] * 3.0, 0.08, 0.12f}},
+                 0.45f);
+    }
+    return out;
+}
+
 // The crack of the blast, a falling boom, rolling rumble and debris raining down.
 Samples landmineBlast() {
     Rng rng(81);
@@ -300,6 +312,7 @@ std::vector<ClipRecipe> effectRecipes() {
     std::vector<ClipRecipe> recipes{
         {"ui/button.wav", uiClick, 0.0005, 0.01},
         {"ui/typing.wav", typewriterTick, 0.0005, 0.01},
+        {"ui/record.wav", recordFanfare, 0.0005, 0.04},
         {"fx/bite.wav", crocodileBite},
     };
     for (int i = 1; i <= 4; ++i)

@@ -118,21 +118,26 @@ TEST_P(Story, PlaysToItsEnd) {
   for (const auto& [key, value] : r.store) EXPECT_EQ(store.getInt(key), value) << key;
 }
 
+std::string story2Collection() {
+  return tool(1) + strike("Tree1") + strike("Tree2") + strike("Tree3") + strike("Tree4") + tool(1) + strike("Rock1") +
+         strike("Rock2") + strike("Rock3");
+}
+
 const std::vector<StoryRun> kRuns = {
     {1, "walk-to FinishZone 60\n", "Complete", {}, {{"Story2Locked", 0}, {"Medicine", 0}}, "Story1WalksToTheFlag"},
-    {2,
-     "wait 1\n" + tool(1) + strike("Tree1") + strike("Tree2") + strike("Tree3") + strike("Tree4") + tool(1) +
-         strike("Rock1") + strike("Rock2") + strike("Rock3"),
-     "Complete",
-     {"Tree", "Tree", "Tree", "Tree", "Rock", "Rock", "Rock"},
-     {{"Wood", 4}, {"Rock", 3}, {"Story3Locked", 0}},
+    {2, "wait 1\n" + story2Collection(), "Complete", {"Tree", "Tree", "Tree", "Tree", "Rock", "Rock", "Rock"},
+     {{"Wood", 4}, {"Rock", 3}, {"Story3Locked", 0}, {"Story2Stars", 3}, {"LastWinStars", 3}, {"Story2Plays", 1}},
      "Story2CollectsWoodAndRock"},
+    // The same story won with half its countdown gone earns fewer stars.
+    {2, "wait 111\n" + story2Collection(), "Complete", {"Tree", "Tree", "Tree", "Tree", "Rock", "Rock", "Rock"},
+     {{"Wood", 4}, {"Story3Locked", 0}, {"Story2Stars", 2}, {"LastWinStars", 2}, {"LastWinRecord", 1}},
+     "Story2WonSlowlyEarnsTwoStars"},
     {3, "wait 4\n" + tool(1) + hunt("Rabbit1") + hunt("Goat1") + hunt("Deer1"), "Complete", {"INSIDE", "1"},
      {{"Rabbit", 1}, {"Goat", 1}, {"Deer", 1}, {"Story4Locked", 0}}, "Story3Hunts"},
     {4, "walk-to Sign1 60\nwalk-to Sign2 60\nwalk-to Sign3 60\nwalk-to Sign4 60\nwalk-to FinishZone 60\n", "Complete", {},
      {{"Story5Locked", 0}}, "Story4FollowsTheTrailInTime"},
     {5, pickUp("Medicine1") + pickUp("Medicine2") + "walk-to Destination 90\n", "Complete",
-     {"start 2", "start 2", "story4"}, {{"Medicine", 1}, {"Story6Locked", 0}}, "Story5BringsMedicineToThePartner"},
+     {"start 2", "start 2", "story4"}, {{"Medicine", 1}, {"MedicineFound", 2}, {"Story6Locked", 0}}, "Story5BringsMedicineToThePartner"},
     {6,
      "wait 4\n" + tool(1) + hunt("Rabbit2") + hunt("Deer1") + hunt("Goat1") + hunt("Deer2") + hunt("Rabbit1") +
          hunt("Goat2") + "walk-to Destination 90\n",
@@ -159,7 +164,8 @@ const std::vector<StoryRun> kRuns = {
      {{"Medicine", 3}, {"Goat", 1}, {"Rabbit", 1}, {"Deer", 1}},
      "Story10EndsAtTheBoat"},
     // The ways to lose, by play.
-    {4, "walk-to Landmine 60\nstick 0 0.5\nwait 1\nrelease\n", "Failed", {"Game Over"}, {}, "ALandmine", {"sounds/player/explosion.wav"}},
+    {4, "walk-to Landmine 60\nstick 0 0.5\nwait 1\nrelease\n", "Failed", {"Game Over"},
+     {{"LandminesTriggered", 1}, {"Story4Plays", 1}, {"Story4Stars", 0}}, "ALandmine", {"sounds/player/explosion.wav"}},
     {8, "goto Crocodile1\nwait 3\n", "Failed", {}, {}, "TheCrocodilesBite", {"sounds/fx/bite.wav"}},
     {1, "walk-to Tile 90\nwait 75\n", "Failed", {}, {}, "EnergyRunsOutWhileSwimming"},
     {5, "wait 170\n", "Failed", {}, {{"Medicine", 0}}, "ThePartnersHealthRunsOut"},

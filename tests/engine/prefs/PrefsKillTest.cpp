@@ -42,10 +42,22 @@ void expectKeysMatch(const PrefsStore& store, int counter) {
   }
 }
 
-[[noreturn]] void saveUntilKilled(const fs::path& file, int ackFd) {
+constexpr int kStoppedMidWrite = -1;  // what a saver told to stop mid-write sends before it waits
+
+// With `stopMidWrite`, the second save stops with its new file written but not yet in place, says
+// so and waits for the kill: a kill at exactly the moment a timed kill may or may not hit.
+[[noreturn]] void saveUntilKilled(const fs::path& file, int ackFd, bool stopMidWrite) {
   PrefsStore store(file);
   store.onReport = [](const std::string&) { _exit(3); };
   store.load();
+  int saves = 0;
+  if (stopMidWrite) {
+    store.beforeReplace = [&] {
+      if (++saves < 2) return;
+      if (write(ackFd, &kStoppedMidWrite, sizeof kStoppedMidWrite) != sizeof kStoppedMidWrite) _exit(5);
+      for (;;) pause();
+    };
+  }
   for (int counter = store.getInt("Counter") + 1;; ++counter) {
     store.setInt("Counter", counter);
     fillKeys(store, counter);
@@ -74,7 +86,6 @@ TEST(PrefsKillTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
   std::mt19937 rng(20261223);
   std::uniform_int_distribution<int> delayUs(0, 3000);
   int onDisk = 0;
-  int killsMidWrite = 0;
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int fds[2];
@@ -83,21 +94,27 @@ TEST(PrefsKillTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(fds[0]);
-      saveUntilKilled(file, fds[1]);
+      saveUntilKilled(file, fds[1], round % 5 == 2);
     }
     close(fds[1]);
-    // Most rounds wait for the first save so that the kill lands among the later ones; the rest kill
-    // wherever start-up and the first save happen to be.
     int acked = onDisk;
-    if (int first = 0; round % 4 != 0 && read(fds[0], &first, sizeof first) == sizeof first) acked = first;
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    const bool midWrite = round % 5 == 2;
+    if (midWrite) {
+      // Every fifth round is killed with a save's new file written and the old one still in place.
+      for (int value = 0; read(fds[0], &value, sizeof value) == sizeof value && value != kStoppedMidWrite;) acked = value;
+    } else {
+      // The others at a random moment: most after the first save, so that the kill lands among the
+      // later ones; some wherever start-up and the first save happen to be.
+      if (int first = 0; round % 4 != 0 && read(fds[0], &first, sizeof first) == sizeof first) acked = first;
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    }
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself with code " << WEXITSTATUS(status);
     acked = drainAcks(fds[0], acked);
     close(fds[0]);
-    if (temporaryLeft(dir.path())) ++killsMidWrite;
+    if (midWrite) ASSERT_TRUE(temporaryLeft(dir.path())) << "the killed save left its new file beside the old one";
 
     std::vector<std::string> reports;
     PrefsStore store(file);
@@ -107,11 +124,10 @@ TEST(PrefsKillTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
     const int counter = store.getInt("Counter");
     // The save in flight when the kill came may or may not have landed; nothing older may show.
     ASSERT_GE(counter, acked);
-    ASSERT_LE(counter, acked + 1);
+    ASSERT_LE(counter, midWrite ? acked : acked + 1);
     if (counter > 0) expectKeysMatch(store, counter);
     onDisk = counter;
   }
-  EXPECT_GT(killsMidWrite, 20) << "too few kills landed while a save was being written";
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"progress.json"}) << "temporaries of killed saves are removed on load";

@@ -104,3 +104,48 @@ TEST_F(TypewriterTest, APauseHoldsTheTypingAndResumeStaysReachable) {
 
 }  // namespace
 }  // namespace wt::test
+
+namespace wt::test {
+namespace {
+
+// The tutorial names the keys of the device in use, as they are bound when the text starts.
+class TutorialKeysTest : public LevelFixture {
+ protected:
+  std::string firstText(int story) {
+    openLevel(story);
+    TypewriterText& t = *object("UI/TutorialPanel/Tutorial" + std::to_string(story + 1)).get<TypewriterText>();
+    const size_t before = logCount("complete");  // the first text of every story here has a next one
+    framesUntil([&] { return logCount("complete") > before; });
+    return t.TypewriterDisplayText->text;
+  }
+};
+
+TEST_F(TutorialKeysTest, EachDeviceReadsItsOwnVersion) {
+  struct Case {
+    const char* name;
+    InputDevice device;
+    int story;
+    const char* starts;
+  };
+  const Case cases[] = {
+      {"touch keeps the joystick", InputDevice::Touch, 0, "Welcome to the island! Push the joystick up"},
+      {"keyboard names the keys", InputDevice::Keyboard, 0, "Welcome to the island! Hold W to run, and A or D to turn."},
+      {"controller names the stick", InputDevice::Controller, 0, "Welcome to the island! Push the left stick up"},
+      {"controller buttons in the keyboard's version", InputDevice::Controller, 1, "Press Y once for the axe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.input.setDevice(c.device);
+    const std::string shown = firstText(c.story);
+    EXPECT_EQ(shown.rfind(c.starts, 0), 0u) << shown;
+  }
+}
+
+TEST_F(TutorialKeysTest, ARebindingBeforeTheTextStartsIsWhatItNames) {
+  world.input.setDevice(InputDevice::Keyboard);
+  world.input.bindings().bind("ChangeTool", InputBindings::Key1, "R");
+  EXPECT_EQ(firstText(1), "Press R once for the axe, twice for the hammer, a third time to put it away.");
+}
+
+}  // namespace
+}  // namespace wt::test

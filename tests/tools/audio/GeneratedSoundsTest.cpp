@@ -28,6 +28,7 @@ struct Expected {
 const Expected expectedClips[] = {
     {"music/song1.wav", 40.0, 60.0},       {"music/song2.wav", 40.0, 60.0},       {"music/song3.wav", 40.0, 60.0},
     {"ui/button.wav", 0.05, 0.12},         {"ui/typing.wav", 0.04, 0.09},         {"fx/bite.wav", 0.4, 0.6},
+    {"ui/record.wav", 0.6, 1.2},
     {"player/walk1.wav", 0.4, 0.5},        {"player/walk2.wav", 0.4, 0.5},        {"player/walk3.wav", 0.4, 0.5},
     {"player/walk4.wav", 0.4, 0.5},        {"player/run1.wav", 0.25, 0.35},       {"player/run2.wav", 0.25, 0.35},
     {"player/run3.wav", 0.25, 0.35},       {"player/run4.wav", 0.25, 0.35},       {"player/swim.wav", 1.0, 1.4},
