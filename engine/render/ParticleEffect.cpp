@@ -63,7 +63,8 @@ constexpr const char* kEmitterKeys[] = {"sprite",  "blend",  "facing",  "count",
 
 EmitterDescription emitter(const json& j, std::string_view file, const std::string& where) {
   if (!j.is_object()) fail(file, where + "must be an object");
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& item : j.items()) {
+    const std::string& key = item.key();
     if (std::find_if(std::begin(kEmitterKeys), std::end(kEmitterKeys), [&](const char* k) { return key == k; }) ==
         std::end(kEmitterKeys)) {
       fail(file, where + "unknown field \"" + key + "\"");
