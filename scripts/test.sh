@@ -11,7 +11,10 @@ jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWT_SANITIZE=ON -DWT_BENCH=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build "$build" -j "$jobs"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# alloc_dealloc_mismatch=0: the software rasteriser's shader compiler (LLVM's JIT, loaded with
+# Mesa) frees with free() what it allocated with new when a shader variant is replaced; the
+# checker would report that inside the driver, in any test that draws.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:alloc_dealloc_mismatch=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # GPU tests render with Mesa's software rasteriser through EGL; no display is needed.
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
