@@ -43,8 +43,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 run_one() {
   local name=$1 corpus="$build/corpus/$1" artifacts="$build/artifacts/$1/"
   mkdir -p "$corpus" "$artifacts"
+  # Model files start from the game's own small models rather than committed copies of them.
+  local seeds="tests/fuzz/corpus/$name"
+  [[ $name == model ]] && seeds="content/models/tools"
   "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-    -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "tests/fuzz/corpus/$name" \
+    -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "$seeds" \
     >"$build/fuzz-$name.log" 2>&1
 }
 

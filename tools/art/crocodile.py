@@ -219,8 +219,8 @@ PALETTE = {
 }
 
 
-def spec():
-    return cr.CreatureSpec("crocodile", skeleton(), blobs(), teeth, PALETTE, CLIPS, BUDGET,
+def design():
+    return cr.CreatureDesign("crocodile", skeleton(), blobs(), teeth, PALETTE, CLIPS, BUDGET,
                            resolution=0.024, region=region, attachments=("Jaw",))
 
 
@@ -228,7 +228,7 @@ def main():
     args = common.script_args()
     out = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "..", "content",
                                            "models", "crocodile")
-    doc, tris = cr.build(spec(), os.path.join(out, "crocodile.glb"))
+    doc, tris = cr.build(design(), os.path.join(out, "crocodile.glb"))
     print(f"crocodile: {tris} triangles, {len(doc['skins'][0]['joints'])} joints, "
           f"{len(doc['animations'])} clips")
 

@@ -90,7 +90,7 @@ def lion():
                                  (x, y - 0.05 * abs(math.sin(a)), 1.05 + z), r,
                                  "mane2" if (i + ring) % 2 else "mane", weight=0.5))
     g = motion.Gait(tail=3, lie_height=m["body_w"], stride_bob=1.0)
-    return cr.CreatureSpec(
+    return cr.CreatureDesign(
         "lion", tool_grip(quad.skeleton(m), m), blobs, quad.eye_parts(m, "eye", "shine"),
         palette, motion.player_clips(g), BUDGET, resolution=0.024,
         region=belly_region("belly"), **PLAYER)
@@ -158,7 +158,7 @@ def wolf():
                 return "saddle"
         return swatch
     g = motion.Gait(tail=3, lie_height=m["body_w"])
-    return cr.CreatureSpec(
+    return cr.CreatureDesign(
         "wolf", tool_grip(quad.skeleton(m), m), blobs, quad.eye_parts(m, "eye", "shine", ears),
         palette, motion.player_clips(g), BUDGET, resolution=0.022, region=region, **PLAYER)
 
@@ -202,7 +202,7 @@ def bear():
     for s in (-1, 1):
         blobs.append(cr.ball("Head", (0.14 * s, 0.82, 0.94), 0.14, "head"))
     g = motion.Gait(tail=2, lie_height=m["body_w"], swing=0.85, stride_bob=0.8)
-    return cr.CreatureSpec(
+    return cr.CreatureDesign(
         "bear", tool_grip(quad.skeleton(m), m), blobs, quad.eye_parts(m, "eye", "shine"),
         palette, motion.player_clips(g), BUDGET, resolution=0.028,
         region=belly_region("belly"), **PLAYER)
@@ -217,8 +217,8 @@ def main():
                                            "models", "players")
     names = args[1:] or sorted(SPECIES)
     for name in names:
-        spec = SPECIES[name]()
-        doc, tris = cr.build(spec, os.path.join(out, name + ".glb"))
+        design = SPECIES[name]()
+        doc, tris = cr.build(design, os.path.join(out, name + ".glb"))
         joints = len(doc["skins"][0]["joints"])
         print(f"{name}: {tris} triangles, {joints} joints, {len(doc['animations'])} clips")
 

@@ -112,7 +112,7 @@ def deer():
         leaf_ears(m, 0.05, 0.018, "ear"), dapples,
         branches(antler_pts, antler_edges, antler_r, "Head", "antler")))
     g = motion.Gait(tail=2, lie_height=m["body_w"], neck_graze=-78.0, swing=0.75)
-    return cr.CreatureSpec("deer", quad.skeleton(m), blobs, parts, palette,
+    return cr.CreatureDesign("deer", quad.skeleton(m), blobs, parts, palette,
                            motion.wildlife_clips(g), BUDGET, resolution=0.016,
                            region=coat_region("belly"))
 
@@ -159,7 +159,7 @@ def rabbit():
             return "inner"
         return swatch
     g = motion.Gait(tail=1, lie_height=m["body_w"], neck_graze=-30.0, hop=True)
-    return cr.CreatureSpec("rabbit", quad.skeleton(m), blobs, quad.eye_parts(m, "eye", "shine"),
+    return cr.CreatureDesign("rabbit", quad.skeleton(m), blobs, quad.eye_parts(m, "eye", "shine"),
                            palette, motion.wildlife_clips(g), BUDGET, resolution=0.009,
                            region=coat_region("belly", inner_ear))
 
@@ -207,7 +207,7 @@ def goat():
     horn = branches(horn_pts, [(0, 1), (1, 2), (2, 3)], [0.03, 0.024, 0.016, 0.007], "Head", "horn")
     parts = quad.eye_parts(m, "eye", "shine", combine(leaf_ears(m, 0.042, 0.018, "ear"), horn))
     g = motion.Gait(tail=1, lie_height=m["body_w"], neck_graze=-50.0)
-    return cr.CreatureSpec("goat", quad.skeleton(m), blobs, parts, palette,
+    return cr.CreatureDesign("goat", quad.skeleton(m), blobs, parts, palette,
                            motion.wildlife_clips(g), BUDGET, resolution=0.016,
                            region=coat_region("belly"))
 

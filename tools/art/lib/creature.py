@@ -4,7 +4,7 @@ weights from the same blobs, atlas colours per region, and keyframed clips.
 Blender axes while building: +Y is the creature's forward, +Z up, +X its right side.
 The export turns that into glTF +Y up with the creature facing -Z.
 
-A creature is described by a CreatureSpec: its bones, its blobs (each belongs to a bone and
+A creature is described by a CreatureDesign: its bones, its blobs (each belongs to a bone and
 names a colour swatch), rigid extra parts (eyes, horns ...) and a clip table mapping a clip
 name to (length, loop, pose function). A pose function returns, for a time t, the rotation of
 each bone as (pitch, yaw, roll) degrees about the creature's right, up and forward axes
@@ -160,7 +160,7 @@ def _object_from_bmesh(bm, name):
     return obj
 
 
-class CreatureSpec:
+class CreatureDesign:
     def __init__(self, name, bones, blobs, parts, palette, clips, budget,
                  resolution=0.03, region=None, shade=None, max_joints=48, attachments=()):
         self.name = name
@@ -279,17 +279,17 @@ def default_shade(co, normal):
     return 0.5 + 0.42 * normal.z
 
 
-def paint_body(obj, spec, blobs, atlas):
+def paint_body(obj, design, blobs, atlas):
     me = obj.data
     centres = np.array([p.center for p in me.polygons])
     owner = strongest_blob(blobs, centres)
-    shade = spec.shade or default_shade
+    shade = design.shade or default_shade
     swatch_of = {}
     for p in me.polygons:
         b = blobs[owner[p.index]]
         sw = b.swatch
-        if spec.region:
-            sw = spec.region(p.center, p.normal, sw, b.bone)
+        if design.region:
+            sw = design.region(p.center, p.normal, sw, b.bone)
         swatch_of[p.index] = sw
     normals = {v.index: v.normal.copy() for v in me.vertices}
     cos = {v.index: v.co.copy() for v in me.vertices}
@@ -372,51 +372,51 @@ def _write_curves(action, bone, prop, values):
 # ---------------------------------------------------------------- build and export
 
 
-def build(spec, out_path):
+def build(design, out_path):
     common.reset_scene()
     atlas = common.Atlas(512, 8)
-    for name in sorted(spec.palette):
-        dark, base, light = spec.palette[name]
+    for name in sorted(design.palette):
+        dark, base, light = design.palette[name]
         atlas.swatch(name, dark, base, light, noise=0.06, seed=len(name))
-    arm = build_armature(spec.bones)
-    bone_names = [b[0] for b in spec.bones]
+    arm = build_armature(design.bones)
+    bone_names = [b[0] for b in design.bones]
 
-    groups = sorted({b.group for b in spec.blobs}, key=lambda g: (g != "main", g))
+    groups = sorted({b.group for b in design.blobs}, key=lambda g: (g != "main", g))
     pieces = []
     for g in groups:
-        blobs = [b for b in spec.blobs if b.group == g]
-        res = spec.resolution if g == "main" else spec.resolution * 0.5
+        blobs = [b for b in design.blobs if b.group == g]
+        res = design.resolution if g == "main" else design.resolution * 0.5
         pieces.append((blob_mesh(blobs, res, g), blobs))
-    parts = spec.parts(pieces[0][0]) if spec.parts else []
+    parts = design.parts(pieces[0][0]) if design.parts else []
     part_tris = sum(common.triangle_count(p.obj) for p in parts)
-    body_budget = spec.budget[1] - part_tris - 60
+    body_budget = design.budget[1] - part_tris - 60
     total_body = sum(common.triangle_count(m) for m, _ in pieces)
     for mesh, blobs in pieces:
         share = common.triangle_count(mesh) / max(total_body, 1)
         # colour regions are painted on the dense mesh: the collapse keeps UV seams, so the
         # boundaries stay as fine as the dense mesh drew them
-        paint_body(mesh, spec, blobs, atlas)
+        paint_body(mesh, design, blobs, atlas)
         common.decimate_to(mesh, int(body_budget * share))
         weight_from_blobs(mesh, blobs, bone_names)
     for part in parts:
         paint_part(part, atlas)
-    skin = common.join([m for m, _ in pieces] + [p.obj for p in parts], spec.name.capitalize())
+    skin = common.join([m for m, _ in pieces] + [p.obj for p in parts], design.name.capitalize())
     common.triangulate(skin)
     common.shade_smooth(skin, auto_angle=60.0)  # crisp tips on ears, horns and teeth
     tris = common.triangle_count(skin)
-    if not spec.budget[0] <= tris <= spec.budget[1]:
-        raise RuntimeError(f"{spec.name}: {tris} triangles, outside budget {spec.budget}")
+    if not design.budget[0] <= tris <= design.budget[1]:
+        raise RuntimeError(f"{design.name}: {tris} triangles, outside budget {design.budget}")
 
-    image = atlas.image(spec.name + "Atlas")
-    skin.data.materials.append(common.make_material(spec.name.capitalize(), image))
+    image = atlas.image(design.name + "Atlas")
+    skin.data.materials.append(common.make_material(design.name.capitalize(), image))
     skin.parent = arm
     mod = skin.modifiers.new("Armature", 'ARMATURE')
     mod.object = arm
-    build_actions(arm, spec.clips)
-    loops = {name: bool(loop) for name, (_, loop, _) in spec.clips.items()}
+    build_actions(arm, design.clips)
+    loops = {name: bool(loop) for name, (_, loop, _) in design.clips.items()}
     doc = common.export_glb(out_path, [arm, skin], animation_extras=lambda name: {
         "loop": loops[name]})
-    check_export(doc, spec)
+    check_export(doc, design)
     return doc, tris
 
 
@@ -443,10 +443,10 @@ def _world_matrices(doc):
     return world, parent
 
 
-def check_export(doc, spec):
+def check_export(doc, design):
     """Fails the build when the file breaks a rule the game relies on."""
     def fail(msg):
-        raise RuntimeError(f"{spec.name}: {msg}")
+        raise RuntimeError(f"{design.name}: {msg}")
     nodes = doc["nodes"]
     roots = doc["scenes"][doc.get("scene", 0)]["nodes"]
     if len(roots) != 1 or nodes[roots[0]].get("name") != "Model":
@@ -461,9 +461,9 @@ def check_export(doc, spec):
             any(abs(a - b) > 1e-5 for a, b in zip(rn.get("rotation", [0, 0, 0, 1]), [0, 0, 0, 1])):
         fail("Root must rest at the origin, unrotated")
     joints = doc["skins"][0]["joints"]
-    if len(joints) > spec.max_joints:
-        fail(f"{len(joints)} joints, the limit is {spec.max_joints}")
-    for bone in spec.attachments:
+    if len(joints) > design.max_joints:
+        fail(f"{len(joints)} joints, the limit is {design.max_joints}")
+    for bone in design.attachments:
         if bone not in by_name:
             fail(f"attachment bone {bone} is missing")
     if len(doc.get("meshes", [])) != 1 or len(doc["meshes"][0]["primitives"]) != 1:
@@ -477,9 +477,9 @@ def check_export(doc, spec):
     if "Jaw" in by_name and parent.get(by_name["Jaw"]) != head:
         fail("Jaw must be a child of Head")
     clips = {a["name"]: a for a in doc.get("animations", [])}
-    if sorted(clips) != sorted(spec.clips):
-        fail(f"clips {sorted(clips)} differ from {sorted(spec.clips)}")
-    for name, (length, _, _) in spec.clips.items():
+    if sorted(clips) != sorted(design.clips):
+        fail(f"clips {sorted(clips)} differ from {sorted(design.clips)}")
+    for name, (length, _, _) in design.clips.items():
         for sampler in clips[name]["samplers"]:
             acc = doc["accessors"][sampler["input"]]
             if abs(acc["min"][0]) > 1e-4 or abs(acc["max"][0] - length) > 1e-4:
