@@ -6,6 +6,8 @@
 // per level and setting as a PNG.
 #include <benchmark/benchmark.h>
 
+#include "RenderBenchWorld.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -35,22 +37,10 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-struct World {
-  std::unique_ptr<GlContext> context;
-  std::unique_ptr<Renderer> renderer;
-  Runtime runtime;
-  std::unique_ptr<Content> content;
-  std::unique_ptr<QualityLevels> quality;
-  Viewport viewport{kWidth, kHeight};
-  std::unique_ptr<RenderSystem> system;
+struct World : RenderBenchWorld {
   SceneObject* foliage = nullptr;
-  std::string error;
 
-  ~World() {
-    runtime.shutdown();
-    if (system) runtime.removeSubsystem(system.get());
-    system.reset();
-  }
+  World() : RenderBenchWorld(kWidth, kHeight) {}
 };
 
 // Torn down by main(): GL objects must go before the driver's own exit handlers run.
@@ -60,21 +50,7 @@ World& world() {
   if (built) return *built;
   built = std::make_unique<World>();
   World& w = *built;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  WindowOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.hidden = true;
-  options.vsync = false;
-  w.context = GlContext::create(options, &w.error);
-  if (w.context) w.renderer = Renderer::create(&w.error);
-  if (!w.renderer) return w;
-
-  registerEngineComponents();
-  w.content = std::make_unique<Content>(Content::defaultRoots());
-  w.quality = std::make_unique<QualityLevels>(QualityLevels::fromJson(*w.content->json("quality.json")));
-  w.system = std::make_unique<RenderSystem>(w.runtime, *w.renderer, w.viewport, w.quality.get());
-  w.runtime.addSubsystem(w.system.get());
+  if (!w.start()) return w;
 
   SceneObject* sun = w.runtime.createObject("Sun");
   sun->setEulerAngles({50, 135, 0});

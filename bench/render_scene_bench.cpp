@@ -8,6 +8,8 @@
 // WT_BENCH_SHOTS=<dir> keeps one frame per level as a PNG.
 #include <benchmark/benchmark.h>
 
+#include "RenderBenchWorld.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -206,23 +208,11 @@ class BenchCreature : public Component, public RenderableMesh {
   std::vector<glm::mat4> palette_;
 };
 
-struct World {
-  std::unique_ptr<GlContext> context;
-  std::unique_ptr<Renderer> renderer;
-  Runtime runtime;
-  std::unique_ptr<Content> content;
-  std::unique_ptr<QualityLevels> quality;
-  Viewport viewport{kWidth, kHeight};
-  std::unique_ptr<RenderSystem> system;
+struct World : RenderBenchWorld {
   std::vector<CreatureModel> creatures;  // the animal kinds, then the player
   SceneObject* animals = nullptr;
-  std::string error;
 
-  ~World() {
-    runtime.shutdown();
-    if (system) runtime.removeSubsystem(system.get());
-    system.reset();
-  }
+  World() : RenderBenchWorld(kWidth, kHeight) {}
 
   void addPart(SceneObject* parent, const Part& p) {
     SceneObject* o = runtime.createObject("Part", parent);
@@ -240,21 +230,7 @@ World& world() {
   if (built) return *built;
   built = std::make_unique<World>();
   World& w = *built;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  WindowOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.hidden = true;
-  options.vsync = false;
-  w.context = GlContext::create(options, &w.error);
-  if (w.context) w.renderer = Renderer::create(&w.error);
-  if (!w.renderer) return w;
-
-  registerEngineComponents();
-  w.content = std::make_unique<Content>(Content::defaultRoots());
-  w.quality = std::make_unique<QualityLevels>(QualityLevels::fromJson(*w.content->json("quality.json")));
-  w.system = std::make_unique<RenderSystem>(w.runtime, *w.renderer, w.viewport, w.quality.get());
-  w.runtime.addSubsystem(w.system.get());
+  if (!w.start()) return w;
 
   SceneObject* camera = w.runtime.createObject("Main Camera");
   camera->setPosition({0, 14, 78});
