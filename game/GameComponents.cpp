@@ -32,6 +32,7 @@
 #include "game/settings/ControlSettings.h"
 #include "game/settings/Qualitymanager.h"
 #include "game/settings/SoundSettings.h"
+#include "game/survival/SurvivalClock.h"
 #include "game/world/AnimalsAI.h"
 #include "game/world/BlastEffect.h"
 #include "game/world/CameraScript.h"
@@ -82,6 +83,8 @@ void registerGameComponents() {
   r.add<Qualitymanager>("Qualitymanager");
   r.add<SoundSettings>("SoundSettings");
   r.add<ControlSettings>("ControlSettings");
+  // The survival mode.
+  r.add<SurvivalClock>("SurvivalClock");
 }
 
 }  // namespace wt
