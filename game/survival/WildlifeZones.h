@@ -1,0 +1,75 @@
+#pragma once
+// The island's wildlife in the survival mode: every zone keeps between none and its cap of each
+// kind of animal. A killed animal is replaced after its kind's respawn delay, at a spot of its
+// zone on the navigation surface that the player cannot see and no character stands on, and it
+// patrols only its zone's points. At night land animals walk slower and rest longer, and the
+// crocodile reaches farther for a swimmer and swims faster. Tuning: content/survival/wildlife.json.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Fields.h"
+#include "game/survival/WildlifeTuning.h"
+
+namespace wt {
+
+class AnimalsAI;
+class CapsuleVolume;
+class NavigationAgent;
+class NavigationSystem;
+class Terrain;
+
+class WildlifeZones : public Component {
+ public:
+  static void describe(Fields& f);
+
+  std::string tuning = "survival/wildlife.json";  // content path of the tuning file
+
+  struct Census {
+    std::string zone, kind;
+    int living = 0, cap = 0;
+  };
+  // Living animals (not dying) per zone and kind, in the file's order; empty until set up.
+  std::vector<Census> census() const;
+  bool ready() const { return setUp_; }
+  bool night() const { return night_; }
+
+  void start() override;
+  void update() override;
+  void dumpState(nlohmann::json& out) const override;
+
+ private:
+  struct Animal {
+    Ref<SceneObject> object;
+    Ref<CapsuleVolume> body;  // switched off the moment the animal is killed
+    Ref<NavigationAgent> legs;
+    Ref<AnimalsAI> ai;
+    float daySpeed = 0.f;
+    float dayRest = 0.f;
+    float dayReach = 0.f;
+    bool wild = false;
+  };
+  struct Slot {
+    size_t zone = 0, kind = 0;
+    int cap = 0;
+    std::vector<Animal> living;
+    std::vector<double> due;  // when each missing animal may come back
+  };
+
+  void setUp();
+  bool trySpawn(Slot& slot);
+  std::optional<glm::vec3> hiddenSpot(const WildlifeZone& zone);
+  glm::vec3 onSurface(glm::vec2 ground, uint32_t areaMask) const;
+  void applyTimeOfDay(Animal& animal) const;
+
+  std::optional<WildlifeTuning> tuning_;
+  NavigationSystem* navigation_ = nullptr;
+  const Terrain* terrain_ = nullptr;
+  std::vector<std::vector<Ref<SceneObject>>> patrolPoints_;  // per zone
+  std::vector<Slot> slots_;
+  bool setUp_ = false;
+  bool night_ = false;
+  int spawned_ = 0;  // names newcomers uniquely
+};
+
+}  // namespace wt
