@@ -5,12 +5,15 @@
 // the minimap once seen. Runs are seeded and step a fixed 1/60 s, so each one repeats exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "engine/nav/NavigationAgent.h"
 #include "engine/physics/ShapeVolumes.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TemplateRef.h"
 #include "game/survival/MineSightings.h"
 #include "game/survival/Regrowth.h"
 #include "game/survival/SurvivalClock.h"
@@ -319,6 +322,43 @@ TEST_F(IslandLife, ASeenLandmineIsMarkedAndStaysMarkedAnUnseenOneIsNot) {
   frames(2);
   EXPECT_TRUE(near->get<MinimapMarker>()->activeAndEnabled()) << "once seen, marked for good";
   EXPECT_TRUE(far->get<MinimapMarker>()->activeAndEnabled());
+}
+
+// ---- the island's own tuning
+
+// The game's files on the real island: every zone fills to its caps at once, each animal on its
+// own ground (land or water) inside its zone, every regrowth spot standing, every mine laid.
+TEST(TheIsland, FillsEveryZoneOnItsOwnGround) {
+  test::WorldSystems w;
+  w.world.load("Level");
+  ASSERT_NE(spawn(w.world.runtime, TemplateRef{"templates/survival/island_life.json"}, glm::vec3(0.f),
+                  glm::quat(1.f, 0.f, 0.f, 0.f)),
+            nullptr);
+  auto* wildlife = w.world.component<WildlifeZones>("Wildlife");
+  ASSERT_NE(wildlife, nullptr);
+  for (int i = 0; i < 60 && !wildlife->ready(); ++i) w.world.frames(1);
+  w.world.frames(2);
+  const WildlifeTuning tuning = WildlifeTuning::read(w.world.content, "survival/wildlife.json");
+  for (const WildlifeZones::Census& c : wildlife->census()) EXPECT_EQ(c.living, c.cap) << c.zone << " " << c.kind;
+  const NavMesh& ground = w.navigation.mesh();
+  for (SceneObject* a : w.world.find("Wildlife")->children()) {
+    if (!a->get<AnimalsAI>()) continue;
+    const std::string zoneName = a->name().substr(0, a->name().find('_'));
+    const auto zone = std::find_if(tuning.zones.begin(), tuning.zones.end(),
+                                   [&](const WildlifeZone& z) { return z.name == zoneName; });
+    ASSERT_NE(zone, tuning.zones.end()) << a->name();
+    EXPECT_LE(glm::distance(glm::vec2(a->position().x, a->position().z), zone->center), zone->radius) << a->name();
+    EXPECT_TRUE(ground.isOnArea(a->position(), zone->areaMask)) << a->name() << " off its ground";
+  }
+  for (const WildlifeZone& zone : tuning.zones) {
+    for (const glm::vec2& p : zone.patrol) {
+      const auto onGround = ground.nearestPoint({p.x, 5.f, p.y}, zone.areaMask, {0.5f, 20.f, 0.5f});
+      EXPECT_TRUE(onGround.has_value()) << zone.name << " patrol point " << p.x << ", " << p.y << " is off its ground";
+    }
+  }
+  const auto* regrowth = w.world.component<Regrowth>("Regrowth");
+  EXPECT_EQ(regrowth->standing(), static_cast<int>(regrowth->spots().size()));
+  EXPECT_EQ(w.world.component<MineSightings>("Landmines")->mines().size(), 4u);
 }
 
 // ---- tuning files

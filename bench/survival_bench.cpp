@@ -1,0 +1,218 @@
+// Thirty minutes of a survival run, simulated headless at the fixed 1/60 s step: the island with
+// its wildlife at the zones' caps, obstacles growing back and the character running a wide circle,
+// hunting an animal and felling a tree every simulated minute so the island keeps replacing what
+// it loses. Prints the game-logic cost of a frame (every component, the physics and the
+// navigation; nothing is drawn) and the resident memory sampled every simulated minute. Targets:
+// a frame under 2 ms on one core with the population at its caps, and memory that stays flat (no
+// growth from the fifth minute to the end beyond noise). For the one-core figures:
+// `taskset -c 0 bench_survival_bench`.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/host/EngineComponents.h"
+#include "engine/input/InputState.h"
+#include "engine/nav/NavigationSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/ShapeVolumes.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/QualityLevels.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/SceneManager.h"
+#include "game/GameComponents.h"
+#include "game/survival/Regrowth.h"
+#include "game/survival/SurvivalClock.h"
+#include "game/survival/WildlifeZones.h"
+#include "game/world/AnimalsAI.h"
+#include "game/world/Destructible.h"
+#include "game/world/PlayerMovementControl.h"
+
+namespace {
+
+using namespace wt;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr int kFramesPerMinute = 60 * 60;
+constexpr int kMinutes = 30;
+constexpr const char* kScene = "Survival";
+
+double residentMb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A run's world as the host sets it up headless, with a store of its own in a temporary folder.
+struct Game {
+  fs::path dataDir = fs::temp_directory_path() / ("wt_survival_bench_" + std::to_string(getpid()));
+  Runtime runtime;
+  Content content{Content::defaultRoots()};
+  PrefsStore prefs{dataDir / kPrefsFileName};
+  SilentAudioDevice audio{[this] { return runtime.time().unscaledTime; }};
+  QualityLevels quality = QualityLevels::fromJson(*content.json("quality.json"));
+  InputState input;
+  std::unique_ptr<NavigationSystem> navigation;
+  std::unique_ptr<PhysicsSystem> physics;
+  std::unique_ptr<SceneManager> scenes;
+
+  Game() {
+    static const bool registered = [] {
+      registerEngineComponents();
+      registerGameComponents();
+      return true;
+    }();
+    (void)registered;
+    fs::create_directories(dataDir);
+    prefs.load();
+    runtime.setPrefs(&prefs);
+    runtime.provide<Content>(&content);
+    runtime.provide<QualityLevels>(&quality);
+    runtime.provide<AudioDevice>(&audio);
+    runtime.addSubsystem(&input);
+    runtime.provide<InputState>(&input);
+    navigation = std::make_unique<NavigationSystem>(runtime);
+    physics = std::make_unique<PhysicsSystem>(runtime);
+    scenes = std::make_unique<SceneManager>(runtime, content);
+    // The start scene seeds the store and makes the service objects, as every run begins.
+    scenes->loadNow("Splash");
+    runtime.frame(kFrame);
+  }
+  ~Game() {
+    runtime.shutdown();
+    std::error_code ec;
+    fs::remove_all(dataDir, ec);
+  }
+  template <class T>
+  T* first() const {
+    return runtime.findComponent<T>();
+  }
+};
+
+bool atCaps(const WildlifeZones& wildlife) {
+  for (const WildlifeZones::Census& c : wildlife.census())
+    if (c.living < c.cap) return false;
+  return wildlife.ready();
+}
+
+int capsTotal(const WildlifeZones& wildlife) {
+  int n = 0;
+  for (const WildlifeZones::Census& c : wildlife.census()) n += c.cap;
+  return n;
+}
+
+// Something the character might hunt or fell this minute: the first living land animal, the
+// first standing tree.
+void huntAndFell(Game& game, const WildlifeZones& wildlife, const Regrowth& regrowth) {
+  SceneObject* axe = game.runtime.find("BenchAxe");
+  for (SceneObject* o : wildlife.object().children()) {
+    auto* ai = o->get<AnimalsAI>();
+    const auto* body = o->get<CapsuleVolume>();
+    if (ai && body && body->enabled() && !o->compareTag("wild")) {
+      ai->onCollisionBegin(*axe);
+      break;
+    }
+  }
+  for (const Regrowth::Spot& spot : regrowth.spots()) {
+    SceneObject* tree = spot.obstacle.get();
+    if (tree && tree->compareTag("tree") && tree->get<BoxVolume>() && tree->get<BoxVolume>()->enabled()) {
+      tree->get<Destructible>()->onCollisionBegin(*axe);
+      break;
+    }
+  }
+}
+
+void BM_ThirtyMinuteRun(benchmark::State& state) {
+  for (auto _ : state) {
+    Game game;
+    if (!game.scenes->loadNow(kScene)) {
+      state.SkipWithError(game.scenes->lastError().c_str());
+      return;
+    }
+    game.runtime.createObject("BenchAxe")->setTag("axe");
+    // Until the run has placed the character and the island has filled its zones.
+    SceneObject* character = nullptr;
+    WildlifeZones* wildlife = game.first<WildlifeZones>();
+    Regrowth* regrowth = game.first<Regrowth>();
+    SurvivalClock* clock = game.first<SurvivalClock>();
+    if (!wildlife || !regrowth || !clock) {
+      state.SkipWithError("the survival scene lacks its clock, wildlife or regrowth");
+      return;
+    }
+    for (int i = 0; i < 60 * 60 && !(character && atCaps(*wildlife)); ++i) {
+      game.runtime.frame(kFrame);
+      if (!character) character = game.runtime.findWithTag("Player");
+    }
+    if (!character || !atCaps(*wildlife)) {
+      state.SkipWithError("no character, or the zones did not fill within a minute");
+      return;
+    }
+    auto* control = character->get<PlayerMovementControl>();
+    control->AxisX = 0.2f;
+    control->AxisY = 1.f;
+
+    std::vector<float> frameMs;
+    frameMs.reserve(size_t(kFramesPerMinute) * kMinutes);
+    std::vector<double> rssMb;
+    int framesAtCaps = 0;
+    for (int minute = 0; minute < kMinutes; ++minute) {
+      rssMb.push_back(residentMb());
+      huntAndFell(game, *wildlife, *regrowth);
+      for (int f = 0; f < kFramesPerMinute; ++f) {
+        const auto t0 = Clock::now();
+        game.runtime.frame(kFrame);
+        frameMs.push_back(std::chrono::duration<float, std::milli>(Clock::now() - t0).count());
+        // Checked outside the timed frame; cheap, but not part of the game.
+        if (f % 60 == 0) framesAtCaps += atCaps(*wildlife) ? 60 : 0;
+      }
+      if (game.runtime.activeSceneName != kScene || !character->activeInHierarchy()) {
+        state.SkipWithError("the run ended before thirty minutes");
+        return;
+      }
+    }
+    rssMb.push_back(residentMb());
+
+    std::vector<float> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0;
+    for (float ms : frameMs) sum += ms;
+    const auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))]; };
+    const double rssFrom5 = rssMb[5];
+    const double rssMax = *std::max_element(rssMb.begin(), rssMb.end());
+    state.counters["frameMeanMs"] = sum / double(frameMs.size());
+    state.counters["frameP50Ms"] = pct(0.5);
+    state.counters["frameP99Ms"] = pct(0.99);
+    state.counters["frameMaxMs"] = sorted.back();
+    state.counters["rssMin5MB"] = rssFrom5;
+    state.counters["rssEndMB"] = rssMb.back();
+    state.counters["rssMaxMB"] = rssMax;
+    state.counters["rssGrowthMB"] = rssMb.back() - rssFrom5;
+    state.counters["atCapsPct"] = 100.0 * framesAtCaps / double(frameMs.size());
+    state.counters["animalsCap"] = capsTotal(*wildlife);
+    state.counters["agents"] = double(game.navigation->agentCount());
+    state.counters["objects"] = double(game.runtime.objectCount());
+    state.counters["day"] = clock->day();
+    std::printf("resident memory by minute (MB):");
+    for (double mb : rssMb) std::printf(" %.1f", mb);
+    std::printf("\n");
+  }
+}
+BENCHMARK(BM_ThirtyMinuteRun)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
