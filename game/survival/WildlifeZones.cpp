@@ -67,7 +67,7 @@ void WildlifeZones::update() {
     }
     for (double& due : slot.due) {
       if (due > now) continue;
-      if (static_cast<int>(slot.living.size()) < slot.cap && trySpawn(slot)) {
+      if (static_cast<int>(slot.living.size()) < slot.cap && trySpawn(slot, true)) {
         due = -1.0;  // taken
       } else {
         due = now + tuning_->retrySeconds;
@@ -98,8 +98,10 @@ void WildlifeZones::setUp() {
       slot.cap = cap.cap;
       slot.living.reserve(static_cast<size_t>(cap.cap));
       slot.due.reserve(static_cast<size_t>(cap.cap));
-      // The island starts full: every place is due at once (still out of the player's sight).
-      slot.due.assign(static_cast<size_t>(cap.cap), time().scaledTime);
+      // The island starts full: what the player sees at the start was there all along, so only
+      // later newcomers keep out of sight.
+      for (int i = 0; i < cap.cap; ++i)
+        if (!trySpawn(slot, false)) slot.due.push_back(time().scaledTime);
       slots_.push_back(std::move(slot));
     }
   }
@@ -111,8 +113,8 @@ glm::vec3 WildlifeZones::onSurface(glm::vec2 ground, uint32_t areaMask) const {
   return navigation_->mesh().nearestPoint(guess, areaMask, kSurfaceSearch).value_or(guess);
 }
 
-std::optional<glm::vec3> WildlifeZones::hiddenSpot(const WildlifeZone& zone) {
-  const SceneObject* player = steeredCharacter(*this);
+std::optional<glm::vec3> WildlifeZones::freeSpot(const WildlifeZone& zone, bool unseen) {
+  const SceneObject* player = unseen ? steeredCharacter(*this) : nullptr;
   for (int attempt = 0; attempt < tuning_->spawnTries; ++attempt) {
     const float angle = random().rangef(0.f, 6.2831853f);
     const float along = zone.radius * std::sqrt(random().rangef(0.f, 1.f));
@@ -128,10 +130,10 @@ std::optional<glm::vec3> WildlifeZones::hiddenSpot(const WildlifeZone& zone) {
   return std::nullopt;
 }
 
-bool WildlifeZones::trySpawn(Slot& slot) {
+bool WildlifeZones::trySpawn(Slot& slot, bool unseen) {
   const WildlifeZone& zone = tuning_->zones[slot.zone];
   const WildlifeKind& kind = tuning_->kinds[slot.kind];
-  const auto spot = hiddenSpot(zone);
+  const auto spot = freeSpot(zone, unseen);
   if (!spot) return false;
   const glm::quat heading = glm::angleAxis(random().rangef(0.f, 6.2831853f), glm::vec3(0.f, 1.f, 0.f));
   SceneObject* animal = spawn(runtime(), TemplateRef{kind.templatePath}, *spot, heading);

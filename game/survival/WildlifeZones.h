@@ -1,7 +1,8 @@
 #pragma once
 // The island's wildlife in the survival mode: every zone keeps between none and its cap of each
-// kind of animal. A killed animal is replaced after its kind's respawn delay, at a spot of its
-// zone on the navigation surface that the player cannot see and no character stands on, and it
+// kind of animal, full from the start. A killed animal is replaced after its kind's respawn delay,
+// at a spot of its zone on the navigation surface that the player cannot see and no character
+// stands on, and it
 // patrols only its zone's points. At night land animals walk slower and rest longer, and the
 // crocodile reaches farther for a swimmer and swims faster. Tuning: content/survival/wildlife.json.
 #include <optional>
@@ -57,8 +58,9 @@ class WildlifeZones : public Component {
   };
 
   void setUp();
-  bool trySpawn(Slot& slot);
-  std::optional<glm::vec3> hiddenSpot(const WildlifeZone& zone);
+  // A newcomer at a free spot of the slot's zone; `unseen`: out of the player's sight too.
+  bool trySpawn(Slot& slot, bool unseen);
+  std::optional<glm::vec3> freeSpot(const WildlifeZone& zone, bool unseen);
   glm::vec3 onSurface(glm::vec2 ground, uint32_t areaMask) const;
   void applyTimeOfDay(Animal& animal) const;
 

@@ -106,6 +106,10 @@ TEST_F(IslandLife, TenDaysOfHuntingKeepEveryZoneWithinItsCapAndRefillOutOfSight)
   // of it) and hunts through the morning; the afternoon is quiet.
   const std::vector<glm::vec2> stands = {{0, 0}, {-24, 24}, {-24, -24}, {24, 26}};
   std::set<std::string> known;  // newcomers' names are never reused
+  frames(1);
+  ASSERT_TRUE(wildlife->ready());
+  for (SceneObject* a : animals()) known.insert(a->name());  // the opening population, there all along
+  EXPECT_EQ(known.size(), 8u);
   int kills = 0, newcomers = 0;
   for (int day = 0; day < 10; ++day) {
     const glm::vec2 stand = stands[static_cast<size_t>(day) % stands.size()];
@@ -151,7 +155,9 @@ TEST_F(IslandLife, TenDaysOfHuntingKeepEveryZoneWithinItsCapAndRefillOutOfSight)
   }
   EXPECT_EQ(clock->day(), 11);
   EXPECT_GE(kills, 40);
-  EXPECT_GE(newcomers, kills) << "every kill replaced";
+  int missing = 0;
+  for (const WildlifeZones::Census& c : wildlife->census()) missing += c.cap - c.living;
+  EXPECT_EQ(newcomers + missing, kills) << "every kill replaced, or waiting for the player to look away";
 }
 
 TEST_F(IslandLife, NightSlowsTheGrazersAndEmboldensTheCrocodile) {
