@@ -41,6 +41,8 @@ WildlifeTuning WildlifeTuning::read(Content& content, const std::string& path) {
     const nlohmann::json& z = zones[i];
     WildlifeZone zone;
     zone.name = file.text(z, where, "name");
+    for (const WildlifeZone& other : t.zones)
+      if (other.name == zone.name) file.fail(tuningPath(where, "name"), "\"" + zone.name + "\" names two zones");
     const std::string area = file.text(z, where, "area");
     if (area == "land") {
       zone.areaMask = NavArea::Land;
@@ -63,12 +65,14 @@ WildlifeTuning WildlifeTuning::read(Content& content, const std::string& path) {
     }
 
     const std::string capsWhere = tuningPath(where, "caps");
-    for (const auto& [kindName, cap] : file.object(z, where, "caps").items()) {
+    const nlohmann::json& caps = file.object(z, where, "caps");
+    for (const auto& item : caps.items()) {
+      const std::string& kindName = item.key();
       size_t kind = t.kinds.size();
       for (size_t k = 0; k < t.kinds.size(); ++k)
         if (t.kinds[k].name == kindName) kind = k;
       if (kind == t.kinds.size()) file.fail(tuningPath(capsWhere, kindName), "is not one of the kinds");
-      zone.caps.push_back({kind, file.count(z["caps"], capsWhere, kindName.c_str())});
+      zone.caps.push_back({kind, file.count(caps, capsWhere, kindName.c_str())});
     }
     t.zones.push_back(std::move(zone));
   }

@@ -413,6 +413,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadTuning{"a fractional cap", R"({"zones": [{"name": "Z", "area": "land", "center": [0, 0],
                                           "radius": 5, "patrol": [[0, 0], [1, 0]], "caps": {"deer": 1.5}}]})",
                   "zones[0].caps.deer must be a whole number from 0 to 1000"},
+        BadTuning{"two zones of one name", R"({"zones": [
+                    {"name": "Z", "area": "land", "center": [0, 0], "radius": 5, "patrol": [[0, 0], [1, 0]], "caps": {}},
+                    {"name": "Z", "area": "land", "center": [9, 0], "radius": 5, "patrol": [[9, 0], [8, 0]], "caps": {}}]})",
+                  "zones[1].name \"Z\" names two zones"},
         BadTuning{"an area that is neither", R"({"zones": [{"name": "Z", "area": "sky", "center": [0, 0],
                                           "radius": 5, "patrol": [[0, 0], [1, 0]], "caps": {}}]})",
                   "zones[0].area must be \"land\" or \"water\""}));
