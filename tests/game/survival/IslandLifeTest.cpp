@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -28,8 +29,13 @@ namespace {
 
 using nlohmann::json;
 
-// A day of a minute: sunrise 15 s after midnight, dusk at 45 s; the run starts at 18 s.
-const char* kDay = R"({"dayLengthSeconds": 60, "startFraction": 0.3, "sunriseFraction": 0.25, "duskFraction": 0.75})";
+// The game's day made a minute long: sunrise 15 s after midnight, dusk at 45 s; the run starts at 18 s.
+std::string minuteDay() {
+  std::ifstream in(std::string(WT_CONTENT_DIR) + "/survival/day.json");
+  json day = json::parse(in);
+  day.merge_patch({{"dayLengthSeconds", 60}, {"startFraction", 0.3}, {"sunriseFraction", 0.25}, {"duskFraction", 0.75}});
+  return day.dump();
+}
 constexpr float kDayLength = 60.f;
 constexpr float kSight = 12.f;
 
@@ -67,7 +73,7 @@ class IslandLife : public test::MiniLevel {
 
   // The test level with the clock, the wildlife and an axe to hunt with, plus `props`.
   void buildIsland(json props = json::array()) {
-    writeContent("survival/day.json", kDay);
+    writeContent("survival/day.json", minuteDay());
     writeContent("survival/test_wildlife.json", kWildlife);
     props.push_back({{"name", "SurvivalClock"}, {"components", {{{"type", "SurvivalClock"}}}}});
     props.push_back({{"name", "Wildlife"},
