@@ -1,7 +1,7 @@
 // Thirty minutes of a survival run, simulated headless at the fixed 1/60 s step: the island with
 // its wildlife at the zones' caps, obstacles growing back and the character running a wide circle,
-// hunting an animal and felling a tree every simulated minute so the island keeps replacing what
-// it loses. Prints the game-logic cost of a frame (every component, the physics and the
+// felling a tree every simulated minute and hunting an animal every third, so the island keeps
+// replacing what it loses. Prints the game-logic cost of a frame (every component, the physics and the
 // navigation; nothing is drawn) and the resident memory sampled every simulated minute. Targets:
 // a frame under 2 ms on one core with the population at its caps, and memory that stays flat (no
 // growth from the fifth minute to the end beyond noise). For the one-core figures:
@@ -48,6 +48,7 @@ namespace fs = std::filesystem;
 constexpr float kFrame = 1.f / 60.f;
 constexpr int kFramesPerMinute = 60 * 60;
 constexpr int kMinutes = 30;
+constexpr int kMinutesBetweenHunts = 3;
 constexpr const char* kScene = "Survival";
 
 double residentMb() {
@@ -55,6 +56,22 @@ double residentMb() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Figures {
+  double mean = 0, p50 = 0, p99 = 0, max = 0;
+};
+Figures figures(std::vector<float> ms) {
+  Figures f;
+  if (ms.empty()) return f;
+  std::sort(ms.begin(), ms.end());
+  double sum = 0;
+  for (float m : ms) sum += m;
+  f.mean = sum / double(ms.size());
+  f.p50 = ms[ms.size() / 2];
+  f.p99 = ms[std::min(ms.size() - 1, size_t(0.99 * double(ms.size())))];
+  f.max = ms.back();
+  return f;
 }
 
 // A run's world as the host sets it up headless, with a store of its own in a temporary folder.
@@ -103,35 +120,32 @@ struct Game {
   }
 };
 
-bool atCaps(const WildlifeZones& wildlife) {
-  for (const WildlifeZones::Census& c : wildlife.census())
-    if (c.living < c.cap) return false;
-  return wildlife.ready();
-}
-
 int capsTotal(const WildlifeZones& wildlife) {
   int n = 0;
   for (const WildlifeZones::Census& c : wildlife.census()) n += c.cap;
   return n;
 }
 
-// Something the character might hunt or fell this minute: the first living land animal, the
-// first standing tree.
-void huntAndFell(Game& game, const WildlifeZones& wildlife, const Regrowth& regrowth) {
+// What the character might hunt or fell: the first living land animal, the first standing tree.
+void hunt(Game& game, const WildlifeZones& wildlife) {
   SceneObject* axe = game.runtime.find("BenchAxe");
   for (SceneObject* o : wildlife.object().children()) {
     auto* ai = o->get<AnimalsAI>();
     const auto* body = o->get<CapsuleVolume>();
     if (ai && body && body->enabled() && !o->compareTag("wild")) {
       ai->onCollisionBegin(*axe);
-      break;
+      return;
     }
   }
+}
+
+void fell(Game& game, const Regrowth& regrowth) {
+  SceneObject* axe = game.runtime.find("BenchAxe");
   for (const Regrowth::Spot& spot : regrowth.spots()) {
     SceneObject* tree = spot.obstacle.get();
     if (tree && tree->compareTag("tree") && tree->get<BoxVolume>() && tree->get<BoxVolume>()->enabled()) {
       tree->get<Destructible>()->onCollisionBegin(*axe);
-      break;
+      return;
     }
   }
 }
@@ -153,11 +167,11 @@ void BM_ThirtyMinuteRun(benchmark::State& state) {
       state.SkipWithError("the survival scene lacks its clock, wildlife or regrowth");
       return;
     }
-    for (int i = 0; i < 60 * 60 && !(character && atCaps(*wildlife)); ++i) {
+    for (int i = 0; i < 60 * 60 && !(character && wildlife->full()); ++i) {
       game.runtime.frame(kFrame);
       if (!character) character = game.runtime.findWithTag("Player");
     }
-    if (!character || !atCaps(*wildlife)) {
+    if (!character || !wildlife->full()) {
       state.SkipWithError("no character, or the zones did not fill within a minute");
       return;
     }
@@ -165,19 +179,21 @@ void BM_ThirtyMinuteRun(benchmark::State& state) {
     control->AxisX = 0.2f;
     control->AxisY = 1.f;
 
-    std::vector<float> frameMs;
+    std::vector<float> frameMs, atCapsMs;  // every frame; the frames with every zone full
     frameMs.reserve(size_t(kFramesPerMinute) * kMinutes);
+    atCapsMs.reserve(size_t(kFramesPerMinute) * kMinutes);
     std::vector<double> rssMb;
-    int framesAtCaps = 0;
     for (int minute = 0; minute < kMinutes; ++minute) {
       rssMb.push_back(residentMb());
-      huntAndFell(game, *wildlife, *regrowth);
+      fell(game, *regrowth);
+      if (minute % kMinutesBetweenHunts == 0) hunt(game, *wildlife);
       for (int f = 0; f < kFramesPerMinute; ++f) {
+        const bool full = wildlife->full();
         const auto t0 = Clock::now();
         game.runtime.frame(kFrame);
-        frameMs.push_back(std::chrono::duration<float, std::milli>(Clock::now() - t0).count());
-        // Checked outside the timed frame; cheap, but not part of the game.
-        if (f % 60 == 0) framesAtCaps += atCaps(*wildlife) ? 60 : 0;
+        const float ms = std::chrono::duration<float, std::milli>(Clock::now() - t0).count();
+        frameMs.push_back(ms);
+        if (full) atCapsMs.push_back(ms);
       }
       if (game.runtime.activeSceneName != kScene || !character->activeInHierarchy()) {
         state.SkipWithError("the run ended before thirty minutes");
@@ -186,22 +202,20 @@ void BM_ThirtyMinuteRun(benchmark::State& state) {
     }
     rssMb.push_back(residentMb());
 
-    std::vector<float> sorted = frameMs;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0;
-    for (float ms : frameMs) sum += ms;
-    const auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))]; };
+    const Figures all = figures(frameMs), atCaps = figures(atCapsMs);
     const double rssFrom5 = rssMb[5];
     const double rssMax = *std::max_element(rssMb.begin(), rssMb.end());
-    state.counters["frameMeanMs"] = sum / double(frameMs.size());
-    state.counters["frameP50Ms"] = pct(0.5);
-    state.counters["frameP99Ms"] = pct(0.99);
-    state.counters["frameMaxMs"] = sorted.back();
+    state.counters["frameMeanMs"] = all.mean;
+    state.counters["frameP99Ms"] = all.p99;
+    state.counters["frameMaxMs"] = all.max;
+    state.counters["atCapsMeanMs"] = atCaps.mean;
+    state.counters["atCapsP50Ms"] = atCaps.p50;
+    state.counters["atCapsP99Ms"] = atCaps.p99;
     state.counters["rssMin5MB"] = rssFrom5;
     state.counters["rssEndMB"] = rssMb.back();
     state.counters["rssMaxMB"] = rssMax;
     state.counters["rssGrowthMB"] = rssMb.back() - rssFrom5;
-    state.counters["atCapsPct"] = 100.0 * framesAtCaps / double(frameMs.size());
+    state.counters["atCapsPct"] = 100.0 * double(atCapsMs.size()) / double(frameMs.size());
     state.counters["animalsCap"] = capsTotal(*wildlife);
     state.counters["agents"] = double(game.navigation->agentCount());
     state.counters["objects"] = double(game.runtime.objectCount());

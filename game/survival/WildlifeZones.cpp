@@ -178,6 +178,13 @@ void WildlifeZones::applyTimeOfDay(Animal& a) const {
   }
 }
 
+bool WildlifeZones::full() const {
+  if (!setUp_) return false;
+  for (const Slot& slot : slots_)
+    if (static_cast<int>(slot.living.size()) < slot.cap) return false;
+  return true;
+}
+
 std::vector<WildlifeZones::Census> WildlifeZones::census() const {
   std::vector<Census> out;
   if (!tuning_) return out;

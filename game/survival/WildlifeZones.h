@@ -33,6 +33,8 @@ class WildlifeZones : public Component {
   // Living animals (not dying) per zone and kind, in the file's order; empty until set up.
   std::vector<Census> census() const;
   bool ready() const { return setUp_; }
+  // Every zone holds its cap of every kind (as of this frame's update).
+  bool full() const;
   bool night() const { return night_; }
 
   void start() override;
