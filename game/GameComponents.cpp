@@ -32,7 +32,10 @@
 #include "game/settings/ControlSettings.h"
 #include "game/settings/Qualitymanager.h"
 #include "game/settings/SoundSettings.h"
+#include "game/survival/IslandLight.h"
 #include "game/survival/SurvivalClock.h"
+#include "game/survival/SurvivalEnd.h"
+#include "game/survival/SurvivalRun.h"
 #include "game/world/AnimalsAI.h"
 #include "game/world/BlastEffect.h"
 #include "game/world/CameraScript.h"
@@ -85,6 +88,9 @@ void registerGameComponents() {
   r.add<ControlSettings>("ControlSettings");
   // The survival mode.
   r.add<SurvivalClock>("SurvivalClock");
+  r.add<IslandLight>("IslandLight");
+  r.add<SurvivalRun>("SurvivalRun");
+  r.add<SurvivalEnd>("SurvivalEnd");
 }
 
 }  // namespace wt
