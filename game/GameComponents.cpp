@@ -35,6 +35,7 @@
 #include "game/survival/IslandLight.h"
 #include "game/survival/SurvivalClock.h"
 #include "game/survival/SurvivalEnd.h"
+#include "game/survival/SurvivalEntry.h"
 #include "game/survival/SurvivalRun.h"
 #include "game/world/AnimalsAI.h"
 #include "game/world/BlastEffect.h"
@@ -91,6 +92,7 @@ void registerGameComponents() {
   r.add<IslandLight>("IslandLight");
   r.add<SurvivalRun>("SurvivalRun");
   r.add<SurvivalEnd>("SurvivalEnd");
+  r.add<SurvivalEntry>("SurvivalEntry");
 }
 
 }  // namespace wt
