@@ -1,11 +1,12 @@
 // Thirty minutes of a survival run, simulated headless at the fixed 1/60 s step: the island with
-// its wildlife at the zones' caps, obstacles growing back and the character running a wide circle,
-// felling a tree every simulated minute and hunting an animal every third, so the island keeps
-// replacing what it loses. Prints the game-logic cost of a frame (every component, the physics and the
-// navigation; nothing is drawn) and the resident memory sampled every simulated minute. Targets:
-// a frame under 2 ms on one core with the population at its caps, and memory that stays flat (no
-// growth from the fifth minute to the end beyond noise). For the one-core figures:
-// `taskset -c 0 bench_survival_bench`.
+// its wildlife at the zones' caps, obstacles growing back and the character running a circle from
+// home, felling a tree every simulated minute and hunting an animal every third, so the island
+// keeps replacing what it loses. The animal's needs never fall here, so nothing ends the run early.
+// Prints the game-logic cost of a frame (every component, the physics and the navigation; nothing
+// is drawn), over all frames and over those with every zone full, and the resident memory sampled
+// every simulated minute. Targets: a frame under 2 ms on one core with the population at its caps,
+// and memory that stays flat (no growth from the fifth minute to the end beyond noise). For the
+// one-core figures: `taskset -c 0 bench_survival_bench`.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -34,6 +35,7 @@
 #include "game/GameComponents.h"
 #include "game/survival/Regrowth.h"
 #include "game/survival/SurvivalClock.h"
+#include "game/survival/SurvivalRun.h"
 #include "game/survival/WildlifeZones.h"
 #include "game/world/AnimalsAI.h"
 #include "game/world/Destructible.h"
@@ -74,11 +76,29 @@ Figures figures(std::vector<float> ms) {
   return f;
 }
 
+// The run's rules with needs that never fall, so the animal lives through the half hour; written to
+// a content folder searched before the game's own.
+fs::path undyingRules(const fs::path& folder) {
+  Content game{Content::defaultRoots()};
+  nlohmann::json rules = *game.json("survival/run.json");
+  for (const char* rate : {"hungerPerSecond", "thirstPerSecond", "swimEnergyPerSecond", "healthPerEmptyNeedPerSecond"})
+    rules["needs"][rate] = 0;
+  fs::create_directories(folder / "survival");
+  std::ofstream(folder / "survival" / "run.json") << rules.dump();
+  return folder;
+}
+
+std::vector<fs::path> benchRoots(const fs::path& folder) {
+  std::vector<fs::path> roots = {undyingRules(folder)};
+  for (const fs::path& r : Content::defaultRoots()) roots.push_back(r);
+  return roots;
+}
+
 // A run's world as the host sets it up headless, with a store of its own in a temporary folder.
 struct Game {
   fs::path dataDir = fs::temp_directory_path() / ("wt_survival_bench_" + std::to_string(getpid()));
   Runtime runtime;
-  Content content{Content::defaultRoots()};
+  Content content{benchRoots(dataDir / "content")};
   PrefsStore prefs{dataDir / kPrefsFileName};
   SilentAudioDevice audio{[this] { return runtime.time().unscaledTime; }};
   QualityLevels quality = QualityLevels::fromJson(*content.json("quality.json"));
@@ -132,7 +152,7 @@ void hunt(Game& game, const WildlifeZones& wildlife) {
   for (SceneObject* o : wildlife.object().children()) {
     auto* ai = o->get<AnimalsAI>();
     const auto* body = o->get<CapsuleVolume>();
-    if (ai && body && body->enabled() && !o->compareTag("wild")) {
+    if (ai && ai->Animal && body && body->enabled() && !o->compareTag("wild")) {  // started, alive, huntable
       ai->onCollisionBegin(*axe);
       return;
     }
@@ -163,8 +183,9 @@ void BM_ThirtyMinuteRun(benchmark::State& state) {
     WildlifeZones* wildlife = game.first<WildlifeZones>();
     Regrowth* regrowth = game.first<Regrowth>();
     SurvivalClock* clock = game.first<SurvivalClock>();
-    if (!wildlife || !regrowth || !clock) {
-      state.SkipWithError("the survival scene lacks its clock, wildlife or regrowth");
+    SurvivalRun* run = game.first<SurvivalRun>();
+    if (!wildlife || !regrowth || !clock || !run) {
+      state.SkipWithError("the survival scene lacks its run, clock, wildlife or regrowth");
       return;
     }
     for (int i = 0; i < 60 * 60 && !(character && wildlife->full()); ++i) {
@@ -175,6 +196,8 @@ void BM_ThirtyMinuteRun(benchmark::State& state) {
       state.SkipWithError("no character, or the zones did not fill within a minute");
       return;
     }
+    // Each minute starts back at home, so the circle never drifts onto a landmine or into the lake.
+    const glm::vec3 home = character->position();
     auto* control = character->get<PlayerMovementControl>();
     control->AxisX = 0.2f;
     control->AxisY = 1.f;
@@ -185,6 +208,7 @@ void BM_ThirtyMinuteRun(benchmark::State& state) {
     std::vector<double> rssMb;
     for (int minute = 0; minute < kMinutes; ++minute) {
       rssMb.push_back(residentMb());
+      character->setPosition(home);
       fell(game, *regrowth);
       if (minute % kMinutesBetweenHunts == 0) hunt(game, *wildlife);
       for (int f = 0; f < kFramesPerMinute; ++f) {
@@ -195,7 +219,10 @@ void BM_ThirtyMinuteRun(benchmark::State& state) {
         frameMs.push_back(ms);
         if (full) atCapsMs.push_back(ms);
       }
-      if (game.runtime.activeSceneName != kScene || !character->activeInHierarchy()) {
+      if (game.runtime.activeSceneName != kScene || !character->activeInHierarchy() || run->over()) {
+        nlohmann::json why;
+        run->dumpState(why);
+        std::printf("minute %d, character at %.1f %.1f: %s\n", minute, character->position().x, character->position().z, why.dump().c_str());
         state.SkipWithError("the run ended before thirty minutes");
         return;
       }
