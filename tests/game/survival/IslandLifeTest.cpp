@@ -338,20 +338,18 @@ TEST_F(IslandLife, ASeenLandmineIsMarkedAndStaysMarkedAnUnseenOneIsNot) {
 
 // ---- the island's own tuning
 
-// The game's files on the real island: every zone fills to its caps at once, each animal on its
+// The game's files in the survival scene: every zone fills to its caps at once, each animal on its
 // own ground (land or water) inside its zone, every regrowth spot standing, every mine laid.
 TEST(TheIsland, FillsEveryZoneOnItsOwnGround) {
   test::WorldSystems w;
-  w.world.load("Level");
-  ASSERT_NE(spawn(w.world.runtime, TemplateRef{"templates/survival/island_life.json"}, glm::vec3(0.f),
-                  glm::quat(1.f, 0.f, 0.f, 0.f)),
-            nullptr);
+  w.world.load("Survival");
   auto* wildlife = w.world.component<WildlifeZones>("Wildlife");
   ASSERT_NE(wildlife, nullptr);
   for (int i = 0; i < 60 && !wildlife->ready(); ++i) w.world.frames(1);
   w.world.frames(2);
   const WildlifeTuning tuning = WildlifeTuning::read(w.world.content, "survival/wildlife.json");
-  for (const WildlifeZones::Census& c : wildlife->census()) EXPECT_EQ(c.living, c.cap) << c.zone << " " << c.kind;
+  ASSERT_TRUE(wildlife->full());
+  EXPECT_EQ(wildlife->census().size(), 14u);
   const NavMesh& ground = w.navigation.mesh();
   for (SceneObject* a : w.world.find("Wildlife")->children()) {
     if (!a->get<AnimalsAI>()) continue;
@@ -370,6 +368,11 @@ TEST(TheIsland, FillsEveryZoneOnItsOwnGround) {
   }
   const auto* regrowth = w.world.component<Regrowth>("Regrowth");
   EXPECT_EQ(regrowth->standing(), static_cast<int>(regrowth->spots().size()));
+  for (const Regrowth::Spot& spot : regrowth->spots()) {
+    // Laid before the surface was built, so the animals walk round them.
+    EXPECT_FALSE(ground.isOnArea(spot.position, NavArea::Land)) << spot.kind << " at " << spot.position.x << ", "
+                                                                << spot.position.z << " is walked through";
+  }
   EXPECT_EQ(w.world.component<MineSightings>("Landmines")->mines().size(), 4u);
 }
 
