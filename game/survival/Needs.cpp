@@ -6,12 +6,9 @@ namespace wt {
 
 namespace {
 
-// Sums of per-frame steps land a hair away from the exact zero the rates predict.
-constexpr double kEmpty = 1e-9;
-
 double drain(double value, double amount) {
   const double v = value - amount;
-  return v <= kEmpty ? 0.0 : v;
+  return v <= Needs::kEmpty ? 0.0 : v;
 }
 
 }  // namespace

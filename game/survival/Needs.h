@@ -16,6 +16,9 @@ const char* deathText(NeedDeath cause);
 
 class Needs {
  public:
+  // A need within a millionth of empty is empty: per-frame sums land a hair off the exact zero.
+  static constexpr double kEmpty = 1e-6;
+
   explicit Needs(const NeedRates& rates) : rates_(rates) {}
 
   struct Situation {

@@ -179,8 +179,9 @@ bool SurvivalRun::nearWater() const {
 
 void SurvivalRun::offerDrink() {
   GameUIControl& ui = gameUI(*this);
-  const PlayerMovementControl* movement = animal_ ? animal_->get<PlayerMovementControl>() : nullptr;
-  const bool canDrink = nearWater() && !(movement && movement->IsOnWater);
+  // Wading counts too: the island's shores are steep, and an animal that stops at the edge
+  // slides into the shallows.
+  const bool canDrink = nearWater();
   if (canDrink) {
     ui.PickUpButton->setActive(true);
   } else if (offeringDrink_) {

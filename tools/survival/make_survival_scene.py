@@ -23,6 +23,9 @@ from generate_level import dump_scene  # noqa: E402  one scene layout for both f
 
 HOME = [-40, 1.925, 45]   # the first story's clearing by the cottage: home
 HOME_Y_ANGLE = 54
+# A drinking place on the lake's shore, marked on the minimap: the nearest to home.
+SPRING = {"name": "Spring", "position": [-10.5, 0.98, 17],
+          "components": [{"type": "MinimapMarker", "color": [0.3, 0.72, 0.98, 1], "size": 10, "shape": "circle"}]}
 BOAT = {"template": "templates/story/boat.json", "name": "Boat", "position": [42, 0, 10]}
 ISLAND_LIFE = {"template": "templates/survival/island_life.json", "name": "IslandLife"}
 
@@ -166,7 +169,7 @@ def survival_scene(level):
     child(world, "Sun")["components"].append({"type": "IslandLight", "tuning": "survival/day.json"})
     world["children"].remove(child(world, "Stories"))
     world["children"].append({"name": "Survival", "children": [
-        {"name": "Home", "position": HOME}, BOAT, ISLAND_LIFE]})
+        {"name": "Home", "position": HOME}, SPRING, BOAT, ISLAND_LIFE]})
 
     scene["objects"].insert(1, {"name": "SurvivalClock", "components": [
         {"type": "SurvivalClock", "tuning": "survival/day.json"}]})
