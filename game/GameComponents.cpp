@@ -33,10 +33,13 @@
 #include "game/settings/Qualitymanager.h"
 #include "game/settings/SoundSettings.h"
 #include "game/survival/IslandLight.h"
+#include "game/survival/MineSightings.h"
+#include "game/survival/Regrowth.h"
 #include "game/survival/SurvivalClock.h"
 #include "game/survival/SurvivalEnd.h"
 #include "game/survival/SurvivalEntry.h"
 #include "game/survival/SurvivalRun.h"
+#include "game/survival/WildlifeZones.h"
 #include "game/world/AnimalsAI.h"
 #include "game/world/BlastEffect.h"
 #include "game/world/CameraScript.h"
@@ -93,6 +96,9 @@ void registerGameComponents() {
   r.add<SurvivalRun>("SurvivalRun");
   r.add<SurvivalEnd>("SurvivalEnd");
   r.add<SurvivalEntry>("SurvivalEntry");
+  r.add<WildlifeZones>("WildlifeZones");
+  r.add<Regrowth>("Regrowth");
+  r.add<MineSightings>("MineSightings");
 }
 
 }  // namespace wt
