@@ -153,5 +153,32 @@ TEST(SurvivalRun, TheEndScreenListsTheRunsOfEarlierStarts) {
             "1.  " + row + "\n2.  " + row + "\n3.  " + row + "   < this run\n");
 }
 
+// The island's own deaths end the run on its end screen, never on the story's failure screen.
+struct IslandDeath {
+  const char* name;
+  std::string play;
+  std::string cause;
+};
+void PrintTo(const IslandDeath& d, std::ostream* os) { *os << d.name; }
+
+class IslandDeaths : public ::testing::TestWithParam<IslandDeath> {};
+
+TEST_P(IslandDeaths, EndTheRunWithTheirCause) {
+  const IslandDeath& d = GetParam();
+  test::TempDir dir;
+  const auto p = play(dir, "frames 5\n" + d.play + "wait 4\n");
+  ASSERT_EQ(p.program.exitCode, 0) << scriptErrors(p);
+  EXPECT_GE(logFrame(p, "Survival run over: " + d.cause + ","), 0);
+  EXPECT_TRUE(test::traceEvents(p.trace, "fade").empty()) << "no screen change";
+  EXPECT_EQ(component(p.dump, "UI/SurvivalEndPanel/Box/CauseText", "Text")["text"], "Killed by: " + d.cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SurvivalRun, IslandDeaths,
+    ::testing::Values(IslandDeath{"Landmine", "goto SurvivalLandmine1\nstick 0 0.5\nwait 1.5\nrelease\n", "Landmine"},
+                      // Beside the crocodile is in the lake: it bites the swimmer.
+                      IslandDeath{"Crocodile", "goto wild\n", "Crocodile"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace wt
