@@ -38,9 +38,9 @@ def rect(anchor, pivot, position, size, anchor_max=None):
             "position": position, "size": size}
 
 
-def text(name, r, value, size, bold=False, align="left", color=WHITE, wrap=False):
+def text(name, r, value, size, bold=False, align="left", color=WHITE, wrap=False, valign="middle"):
     return {"name": name, "components": [r, {"type": "Text", "text": value, "fontSize": size, "color": color,
-                                             "align": align, "verticalAlign": "middle", "wrap": wrap, "bold": bold}]}
+                                             "align": align, "verticalAlign": valign, "wrap": wrap, "bold": bold}]}
 
 
 def bar_row(name, label, colour, y):
@@ -99,7 +99,7 @@ def end_panel():
                text("BestRunsTitle", rect(top, [0.5, 0], [0, 204], [600, 30]), "Best runs", 22, bold=True,
                     align="center", color=[0.8, 0.86, 0.94, 1]),
                text("BestRunsText", rect(top, [0.5, 0], [0, 236], [520, 228]), "", 17, color=[0.92, 0.92, 0.9, 1],
-                    wrap=True),
+                    wrap=True, valign="top"),
                button("ReplayButton", "Replay", [0.85, 0.55, 0.15, 1], -96, "ReplayPressed"),
                button("MenuButton", "Main menu", [0.3, 0.42, 0.7, 1], -20, "MenuPressed"),
            ]}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -77,6 +78,13 @@ const json& component(const json& dump, const std::string& path, const std::stri
 // Frames until a bar falling `perSecond` from full is empty, empty meaning within Needs::kEmpty.
 long long framesToEmpty(double perSecond) {
   return static_cast<long long>(std::ceil((1.0 - Needs::kEmpty) / (perSecond * double(kDt))));
+}
+
+// The survival scene is made from the level scene: a change to the level must be carried over.
+TEST(SurvivalScene, ReproducesTheCommittedFile) {
+  const std::string tool = std::string(WT_CONTENT_DIR) + "/../tools/survival/make_survival_scene.py";
+  EXPECT_EQ(std::system(("python3 " + tool + " --check").c_str()), 0)
+      << "run tools/survival/make_survival_scene.py and commit content/scenes/Survival.json";
 }
 
 TEST(SurvivalRun, LeftAloneAtHomeItDiesOfThirstAtThePredictedFrame) {
