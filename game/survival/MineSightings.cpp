@@ -42,10 +42,14 @@ void MineSightings::start() {
     file.fail("marker.shape", "must be \"square\" or \"circle\"");
   }
 
-  const Terrain* terrain = runtime().findComponent<Terrain>();
   const nlohmann::json& at = file.list(root, "", "at");
-  for (size_t i = 0; i < at.size(); ++i) {
-    const glm::vec2 g = file.groundPoint(at[i], tuningPath("at", i));
+  std::vector<glm::vec2> ground;
+  for (size_t i = 0; i < at.size(); ++i) ground.push_back(file.groundPoint(at[i], tuningPath("at", i)));
+
+  // Laid only once the whole file has read well.
+  const Terrain* terrain = runtime().findComponent<Terrain>();
+  for (size_t i = 0; i < ground.size(); ++i) {
+    const glm::vec2 g = ground[i];
     const glm::vec3 p{g.x, terrain ? terrain->heightAt(g.x, g.y) : 0.f, g.y};
     SceneObject* mine = spawn(runtime(), TemplateRef{templatePath}, p, glm::quat(1.f, 0.f, 0.f, 0.f));
     if (!mine) continue;  // the spawn has logged why
