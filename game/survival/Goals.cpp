@@ -9,6 +9,7 @@ std::string Goals::line() const {
 
 bool Goals::advance(int by) {
   progress_ += by;
+  ++revision_;
   if (progress_ < current().count) return false;
   ++met_;
   next();
@@ -17,6 +18,7 @@ bool Goals::advance(int by) {
 
 void Goals::next() {
   ++index_;
+  ++revision_;
   progress_ = 0;
   // Wood gathered for an earlier goal does not count towards a later one.
   carriedWood_ = 0;

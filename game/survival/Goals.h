@@ -16,6 +16,8 @@ class Goals {
   const GoalRule& current() const { return rules_[index_ % rules_.size()]; }
   int progress() const { return progress_; }
   int met() const { return met_; }
+  // Goes up whenever the open goal or its progress changes: the HUD rewrites its line then only.
+  int revision() const { return revision_; }
   // "Hunt 3 goats before dusk  1 / 3"
   std::string line() const;
 
@@ -36,6 +38,7 @@ class Goals {
   int progress_ = 0;
   int carriedWood_ = 0;
   int met_ = 0;
+  int revision_ = 0;
 };
 
 }  // namespace wt

@@ -206,7 +206,10 @@ void SurvivalRun::showHud() {
   HungerFill->fillAmount = static_cast<float>(needs_->hunger());
   ThirstFill->fillAmount = static_cast<float>(needs_->thirst());
   EnergyFill->fillAmount = static_cast<float>(needs_->energy());
-  writeText(*GoalText, goals_->line());
+  if (goals_->revision() != goalShown_) {
+    goalShown_ = goals_->revision();
+    writeText(*GoalText, goals_->line());
+  }
   if (clock_->day() != daysShown_) {
     daysShown_ = clock_->day();
     writeText(*DayText, "Day " + std::to_string(daysShown_));

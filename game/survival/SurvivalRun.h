@@ -67,7 +67,7 @@ class SurvivalRun : public Component {
   bool wasNight_ = false;
   bool wasPickingUp_ = false;
   bool offeringDrink_ = false;
-  int daysShown_ = -1, scoreShown_ = -1;
+  int daysShown_ = -1, scoreShown_ = -1, goalShown_ = -1;
   std::string cause_;
   int finalDays_ = 0, finalScore_ = 0;
 };

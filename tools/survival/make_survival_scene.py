@@ -27,6 +27,10 @@ HOME_Y_ANGLE = 54
 SPRING = {"name": "Spring", "position": [-10.5, 0.98, 17],
           "components": [{"type": "MinimapMarker", "color": [0.3, 0.72, 0.98, 1], "size": 10, "shape": "circle"}]}
 BOAT = {"template": "templates/story/boat.json", "name": "Boat", "position": [42, 0, 10]}
+# Where the goals lead, on the minimap: home (wood is brought there) and the boat's landing.
+HOME_MARKER = {"type": "MinimapMarker", "color": [1, 0.85, 0.1, 1], "size": 12, "shape": "square"}
+LANDING = {"name": "Landing", "position": [42, 0, 10],
+           "components": [{"type": "MinimapMarker", "color": [0.62, 0.4, 0.22, 1], "size": 10, "shape": "square"}]}
 ISLAND_LIFE = {"template": "templates/survival/island_life.json", "name": "IslandLife"}
 
 PANEL = [0.07, 0.09, 0.11, 0.72]
@@ -169,7 +173,7 @@ def survival_scene(level):
     child(world, "Sun")["components"].append({"type": "IslandLight", "tuning": "survival/day.json"})
     world["children"].remove(child(world, "Stories"))
     world["children"].append({"name": "Survival", "children": [
-        {"name": "Home", "position": HOME}, SPRING, BOAT, ISLAND_LIFE]})
+        {"name": "Home", "position": HOME, "components": [HOME_MARKER]}, SPRING, BOAT, LANDING, ISLAND_LIFE]})
 
     scene["objects"].insert(1, {"name": "SurvivalClock", "components": [
         {"type": "SurvivalClock", "tuning": "survival/day.json"}]})
