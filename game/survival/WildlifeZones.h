@@ -77,3 +77,9 @@ class WildlifeZones : public Component {
 };
 
 }  // namespace wt
+
+// Cost. Every frame: one look at each living animal's body and the clock. Only when a replacement
+// is due: up to spawnTries nearest-point queries on the surface, each tried spot checked against
+// the player's sight and then every capsule of the scene; a failed attempt waits retrySeconds.
+// The whole survival frame (22 animals at their caps, physics, navigation, every component) costs
+// about 0.2 ms on one core headless; bench/survival_bench.cpp measures it over a half-hour run.
