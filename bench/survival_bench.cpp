@@ -2,13 +2,14 @@
 // its wildlife at the zones' caps, obstacles growing back and the character running a circle from
 // home, felling a tree every simulated minute and hunting an animal every third, so the island
 // keeps replacing what it loses. The animal's needs never fall here, so nothing ends the run early.
-// Prints the game-logic cost of a frame (every component, the physics and the navigation; nothing
-// is drawn), over all frames and over those with every zone full, and the resident memory sampled
-// every simulated minute. Targets: a frame under 2 ms on one core with the population at its caps,
-// and memory that stays flat (no growth from the fifth minute to the end beyond noise). For the
-// one-core figures: `taskset -c 0 bench_survival_bench`.
+// Prints the game-logic cost of a frame as the thread's CPU time (every component, the physics and
+// the navigation; nothing is drawn), over all frames and over those with every zone full, and the
+// resident memory sampled every simulated minute. Targets: a frame under 2 ms on one core with the
+// population at its caps, and memory that stays flat (no growth from the fifth minute to the end
+// beyond noise). For the one-core figures: `taskset -c 0 bench_survival_bench`.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +54,13 @@ constexpr int kMinutes = 30;
 constexpr int kMinutesBetweenHunts = 3;
 constexpr const char* kScene = "Survival";
 
+// CPU time of this thread: what a frame costs, whatever else the shared machine is running.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 double residentMb() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
@@ -62,6 +70,7 @@ double residentMb() {
 
 struct Figures {
   double mean = 0, p50 = 0, p99 = 0, max = 0;
+  int over2ms = 0;  // frames past the budget
 };
 Figures figures(std::vector<float> ms) {
   Figures f;
@@ -73,6 +82,7 @@ Figures figures(std::vector<float> ms) {
   f.p50 = ms[ms.size() / 2];
   f.p99 = ms[std::min(ms.size() - 1, size_t(0.99 * double(ms.size())))];
   f.max = ms.back();
+  f.over2ms = int(ms.end() - std::upper_bound(ms.begin(), ms.end(), 2.f));
   return f;
 }
 
@@ -202,9 +212,10 @@ void BM_ThirtyMinuteRun(benchmark::State& state) {
     control->AxisX = 0.2f;
     control->AxisY = 1.f;
 
-    std::vector<float> frameMs, atCapsMs;  // every frame; the frames with every zone full
+    std::vector<float> frameMs, atCapsMs;  // every frame's CPU time; the frames with every zone full
     frameMs.reserve(size_t(kFramesPerMinute) * kMinutes);
     atCapsMs.reserve(size_t(kFramesPerMinute) * kMinutes);
+    float wallMaxMs = 0.f;  // the longest frame by the clock on the wall, preemption included
     std::vector<double> rssMb;
     for (int minute = 0; minute < kMinutes; ++minute) {
       rssMb.push_back(residentMb());
@@ -213,9 +224,11 @@ void BM_ThirtyMinuteRun(benchmark::State& state) {
       if (minute % kMinutesBetweenHunts == 0) hunt(game, *wildlife);
       for (int f = 0; f < kFramesPerMinute; ++f) {
         const bool full = wildlife->full();
-        const auto t0 = Clock::now();
+        const auto wall0 = Clock::now();
+        const double cpu0 = threadCpuMs();
         game.runtime.frame(kFrame);
-        const float ms = std::chrono::duration<float, std::milli>(Clock::now() - t0).count();
+        const float ms = float(threadCpuMs() - cpu0);
+        wallMaxMs = std::max(wallMaxMs, std::chrono::duration<float, std::milli>(Clock::now() - wall0).count());
         frameMs.push_back(ms);
         if (full) atCapsMs.push_back(ms);
       }
@@ -235,6 +248,8 @@ void BM_ThirtyMinuteRun(benchmark::State& state) {
     state.counters["frameMeanMs"] = all.mean;
     state.counters["frameP99Ms"] = all.p99;
     state.counters["frameMaxMs"] = all.max;
+    state.counters["framesOver2Ms"] = all.over2ms;
+    state.counters["wallMaxMs"] = wallMaxMs;
     state.counters["atCapsMeanMs"] = atCaps.mean;
     state.counters["atCapsP50Ms"] = atCaps.p50;
     state.counters["atCapsP99Ms"] = atCaps.p99;
