@@ -1,14 +1,57 @@
-// The rules of a survival run that need no island: goals taking turns (met, missed at dusk,
-// wood counting once home), who may play and as which animal.
+// The rules of a survival run that need no island: the run's tuning file (the shipped one reads,
+// a broken one fails with a line naming the file and the key), goals taking turns (met, missed
+// at dusk, wood counting once home), who may play and as which animal.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/prefs/PrefsStore.h"
+#include "engine/scene/Content.h"
 #include "game/survival/Goals.h"
+#include "game/survival/RunTuning.h"
 #include "game/survival/SurvivalAccess.h"
 #include "support/TempDir.h"
 
 namespace wt {
 namespace {
+
+TEST(SurvivalRunTuning, TheShippedFileReadsAndABrokenOneNamesFileAndKey) {
+  Content shipped(Content::defaultRoots());
+  const RunTuning t = RunTuning::read(shipped, "survival/run.json");
+  EXPECT_FALSE(t.goals.empty());
+  EXPECT_GT(t.needs.mealOf("goat"), 0.f);
+
+  std::ifstream in(std::string(WT_CONTENT_DIR) + "/survival/run.json");
+  const nlohmann::json good = nlohmann::json::parse(in);
+  struct Case {
+    nlohmann::json patch;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {{{"needs", {{"thirstPerSecond", -1}}}}, "run.json: needs.thirstPerSecond must be a number >= 0"},
+      {{{"needs", {{"drink", 2}}}}, "run.json: needs.drink must be from 0 to 1"},
+      {{{"home", {{"center", "x"}}}}, "run.json: home.center must be a ground point [x, z]"},
+      {{{"goals", nlohmann::json::array()}}, "run.json: goals must hold at least one goal"},
+      {{{"goals", {{{"text", "Swim"}, {"kind", "swim"}, {"count", 1}}}}}, "run.json: goals[0].kind must be"},
+      {{{"goals", {{{"text", "Hunt"}, {"kind", "hunt"}, {"animal", "goat"}, {"count", 0}}}}},
+       "run.json: goals[0].count must be at least 1"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    nlohmann::json broken = good;
+    broken.merge_patch(c.patch);
+    dir.write("survival/run.json", broken.dump());
+    Content content({dir.path()});
+    try {
+      RunTuning::read(content, "survival/run.json");
+      ADD_FAILURE() << "read: " << c.error;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+}
 
 GoalRule hunt(const char* animal, int count) { return {"hunt", GoalRule::Kind::Hunt, animal, count, true}; }
 GoalRule wood(int count) { return {"wood", GoalRule::Kind::Wood, "", count, false}; }
