@@ -32,6 +32,14 @@
 #include "game/settings/ControlSettings.h"
 #include "game/settings/Qualitymanager.h"
 #include "game/settings/SoundSettings.h"
+#include "game/survival/IslandLight.h"
+#include "game/survival/MineSightings.h"
+#include "game/survival/Regrowth.h"
+#include "game/survival/SurvivalClock.h"
+#include "game/survival/SurvivalEnd.h"
+#include "game/survival/SurvivalEntry.h"
+#include "game/survival/SurvivalRun.h"
+#include "game/survival/WildlifeZones.h"
 #include "game/world/AnimalsAI.h"
 #include "game/world/BlastEffect.h"
 #include "game/world/CameraScript.h"
@@ -82,6 +90,15 @@ void registerGameComponents() {
   r.add<Qualitymanager>("Qualitymanager");
   r.add<SoundSettings>("SoundSettings");
   r.add<ControlSettings>("ControlSettings");
+  // The survival mode.
+  r.add<SurvivalClock>("SurvivalClock");
+  r.add<IslandLight>("IslandLight");
+  r.add<SurvivalRun>("SurvivalRun");
+  r.add<SurvivalEnd>("SurvivalEnd");
+  r.add<SurvivalEntry>("SurvivalEntry");
+  r.add<WildlifeZones>("WildlifeZones");
+  r.add<Regrowth>("Regrowth");
+  r.add<MineSightings>("MineSightings");
 }
 
 }  // namespace wt

@@ -35,7 +35,9 @@ void AnimalsAI::describe(Fields& f) {
       .field("NewPoint", &AnimalsAI::NewPoint)
       .field("idleAnim1", &AnimalsAI::idleAnim1)
       .field("idleAnim2", &AnimalsAI::idleAnim2)
-      .field("HitPuff", &AnimalsAI::HitPuff);
+      .field("HitPuff", &AnimalsAI::HitPuff)
+      .field("RestSeconds", &AnimalsAI::RestSeconds)
+      .field("ChaseRadius", &AnimalsAI::ChaseRadius);
 }
 
 void AnimalsAI::start() {
@@ -63,7 +65,7 @@ Sequence AnimalsAI::GotoNextPath() {
   RandomNumberGenerator();
   Animator& anim = requiredComponent<Animator>(object(), "Animator");
   anim.crossFade("idle" + std::to_string(idleAnim1), kFade);
-  co_await wait(kRestSeconds);
+  co_await wait(RestSeconds);
   headForCurrentPoint();
   anim.crossFade(isWild(object()) ? "swim" : "run", kFade);
 }
@@ -88,7 +90,7 @@ void AnimalsAI::update() {
     const auto* control = player->get<PlayerMovementControl>();
     if (!control || !control->IsOnWater) continue;
     distance = glm::distance(player->position(), object().position());
-    if (distance < kChaseRadius) Animal->setDestination(player->position());
+    if (distance < ChaseRadius) Animal->setDestination(player->position());
   }
 }
 

@@ -27,6 +27,9 @@ class AnimalsAI : public Component {
 
   static constexpr float kRestSeconds = 20.f;
   static constexpr float kChaseRadius = 7.f;  // a swimmer strictly closer is chased
+  // The stories keep the constants; the survival mode's nights lengthen the rest and widen the reach.
+  float RestSeconds = kRestSeconds;  ///< rest at each patrol point, scaled seconds. [>= 0]
+  float ChaseRadius = kChaseRadius;  ///< wild animal only. [units, >= 0]
   static constexpr float kRemoveAfterKill = 3.f;
   static constexpr float kFade = 0.5f;
 
