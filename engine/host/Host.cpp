@@ -11,6 +11,7 @@
 #include "engine/host/Script.h"
 #include "engine/host/ScriptRunner.h"
 #include "engine/host/Trace.h"
+#include "engine/input/DefaultBindings.h"
 #include "engine/input/InputState.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/DataDirLock.h"
@@ -95,6 +96,7 @@ int Host::run(std::ostream& err) {
   runtime.provide<QualityLevels>(quality.get());
 
   InputState input;
+  if (std::string problem; !loadDefaultBindings(input.bindings(), content, problem)) runtime.log().error(problem);
   runtime.addSubsystem(&input);
   runtime.provide<InputState>(&input);
   std::unique_ptr<ScriptRunner> script;
