@@ -20,8 +20,11 @@ namespace wt {
 
 namespace {
 
-// The knob colour of the sliders: bright on the dark panels and on the orange buttons alike.
+// The knob colour of the sliders: bright on the dark panels and on the orange buttons alike;
+// around a light element (a story card), the accent orange instead.
 constexpr glm::vec4 kFocusRingColor{1.f, 0.94f, 0.82f, 1.f};
+constexpr glm::vec4 kFocusRingOnLight{0.95f, 0.58f, 0.14f, 1.f};
+constexpr float kLightElement = 0.7f;  // luma from which an element counts as light
 // A screen's default button answers Enter; the focus starts there.
 constexpr const char* kDefaultKey = "Return";
 
@@ -343,11 +346,16 @@ void UiSystem::drawFocusRing(Canvas2D& canvas, const UiElement& focused) const {
   const UiPlacement& p = focused.placement();
   const float rim = std::max(4.f * std::min(p.scale.x, p.scale.y), 2.f);
   float radius = std::min(p.rect.height * 0.5f, 12.f * p.scale.y);
+  bool light = false;
   for (const auto& c : focused.object().components()) {
-    if (auto* image = dynamic_cast<const UiImage*>(c.get()); image && image->enabled()) radius = image->drawnRadius();
+    auto* image = dynamic_cast<const UiImage*>(c.get());
+    if (!image || !image->enabled()) continue;
+    radius = image->drawnRadius();
+    const glm::vec4 look = image->color * p.tint;
+    light = glm::dot(glm::vec3(look), glm::vec3(0.299f, 0.587f, 0.114f)) >= kLightElement;
   }
   const Rect ring{p.rect.x - rim, p.rect.y - rim, p.rect.width + 2.f * rim, p.rect.height + 2.f * rim};
-  canvas.fillRect(ring, kFocusRingColor, radius + rim);
+  canvas.fillRect(ring, light ? kFocusRingOnLight : kFocusRingColor, radius + rim);
 }
 
 void UiSystem::sceneUnloaded() {
