@@ -5,6 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Viewport.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Language.h"
@@ -85,6 +86,29 @@ int Text::fittingPixelSize(Font& font, std::string_view text, const TextLayoutOp
   return std::max(smallest, size - 1);
 }
 
+Rect Text::visiblePart(const Rect& box) const {
+  const Viewport* viewport = runtime().service<Viewport>();
+  if (!viewport) return box;
+  // A rectangle wider than a narrow window: the text must fit what the window shows of it,
+  // keeping its alignment (a centred text stays centred on the rectangle's middle).
+  const float w = static_cast<float>(viewport->width);
+  Rect r = box;
+  switch (align) {
+    case TextAlign::Left: r.width = std::max(0.f, std::min(box.width, w - box.x)); break;
+    case TextAlign::Right:
+      r.width = std::max(0.f, std::min(box.width, box.x + box.width));
+      r.x = box.x + box.width - r.width;
+      break;
+    case TextAlign::Center: {
+      const float middle = box.x + box.width * 0.5f;
+      r.width = std::max(0.f, 2.f * std::min({box.width * 0.5f, middle, w - middle}));
+      r.x = middle - r.width * 0.5f;
+      break;
+    }
+  }
+  return r;
+}
+
 int Text::fittedSize(Font& font, const std::string& shown, const Rect& box, const TextStyle& style) {
   if (fit_.text == shown && fit_.font == &font && fit_.width == box.width && fit_.height == box.height &&
       fit_.base == style.pixelSize && fit_.wrap == style.wrap && fit_.lineSpacing == style.lineSpacing)
@@ -111,7 +135,8 @@ void Text::draw(UiDrawContext& ctx) {
   style.verticalAlign = verticalAlign;
   style.wrap = wrap;
   style.lineSpacing = lineSpacing > 0.f ? lineSpacing : 1.f;
-  const Rect& box = placement().rect;
+  // Set in what the window shows of its rectangle, so that a narrow window wraps it there too.
+  const Rect box = shrinkToFit ? visiblePart(placement().rect) : placement().rect;
   if (shrinkToFit) style.pixelSize = fittedSize(*font, sizedFor.empty() ? shown : sizedFor, box, style);
   ctx.canvas.drawText(*font, shown, box, style);
 }

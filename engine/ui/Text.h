@@ -54,6 +54,8 @@ class Text : public UiElement {
   // The pixel size at which `shown` fits `box`: the style's, or smaller. Kept until one of
   // them changes, since finding it lays the text out more than once.
   int fittedSize(Font& font, const std::string& shown, const Rect& box, const TextStyle& style);
+  // The part of `box` the window shows, across: narrow windows cut wide rectangles.
+  Rect visiblePart(const Rect& box) const;
 
   struct Fit {
     std::string text;
