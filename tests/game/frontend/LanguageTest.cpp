@@ -1,6 +1,6 @@
-// The game in a second language: the settings panel's language row changes the open screen at
-// once and is stored; a first start follows the system's locale; a broken or missing text
-// table costs one log line and leaves the game in English.
+// The game in a second language: the settings panel's language row (by tap, keys or controller)
+// changes the open screen at once and is stored; a first start follows the system's locale; a
+// broken or missing text table costs one log line and leaves the game in English.
 #include <gtest/gtest.h>
 
 #include "FrontendWorld.h"
@@ -39,6 +39,26 @@ TEST(LanguageTest, ChoosingSpanishChangesTheOpenScreenAtOnceAndComesBackAtTheNex
     EXPECT_EQ(shown(fw, "MenuCanvas/PlayButton/Label"), "PLAY") << "English is the scene's own text again";
     EXPECT_EQ(shown(fw, std::string(kWindow) + "Heading"), "GRAPHICS QUALITY");
     EXPECT_EQ(storedLanguage(fw), "en");
+  }
+}
+
+TEST(LanguageTest, TheLanguageRowIsReachedWithTheKeyboardAndTheController) {
+  struct Case {
+    std::vector<const char*> moves;  // pressed in turn until the focus is on the Spanish button
+    const char* press;
+  };
+  for (const Case& c : {Case{{"Tab"}, "Return"}, Case{{"Pad_Right", "Pad_Down"}, "Pad_A"}}) {
+    SCOPED_TRACE(c.press);
+    test::FrontendWorld fw;
+    fw.bootInto("Menu");
+    fw.play("frames 1\nclick SettingsButton\nframes 1");
+    const UiElement* spanish = &fw.component<Button>(std::string(kWindow) + "SpanishButton");
+    for (size_t i = 0; i < 8 && fw.ui.focused() != spanish; ++i)
+      fw.play(std::string("key ") + c.moves[i % c.moves.size()] + "\nframes 1");
+    ASSERT_EQ(fw.ui.focused(), spanish);
+    fw.play(std::string("key ") + c.press + "\nframes 1");
+    EXPECT_EQ(shown(fw, "MenuCanvas/PlayButton/Label"), "JUGAR");
+    EXPECT_EQ(storedLanguage(fw), "es");
   }
 }
 
