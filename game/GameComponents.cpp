@@ -30,6 +30,7 @@
 #include "game/services/RatingManager.h"
 #include "game/settings/QualityAdaption.h"
 #include "game/settings/ControlSettings.h"
+#include "game/settings/LanguageSettings.h"
 #include "game/settings/Qualitymanager.h"
 #include "game/settings/SoundSettings.h"
 #include "game/survival/IslandLight.h"
@@ -87,6 +88,7 @@ void registerGameComponents() {
   r.add<BestSoFar>("BestSoFar");
   r.add<RecordsManager>("RecordsManager");
   r.add<RecordsLink>("RecordsLink");
+  r.add<LanguageSettings>("LanguageSettings");
   r.add<Qualitymanager>("Qualitymanager");
   r.add<SoundSettings>("SoundSettings");
   r.add<ControlSettings>("ControlSettings");

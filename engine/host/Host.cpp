@@ -10,7 +10,9 @@
 #include "engine/core/Viewport.h"
 #include "engine/host/Script.h"
 #include "engine/host/ScriptRunner.h"
+#include "engine/host/SystemLocale.h"
 #include "engine/host/Trace.h"
+#include "engine/input/DefaultBindings.h"
 #include "engine/input/InputState.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/DataDirLock.h"
@@ -18,6 +20,7 @@
 #include "engine/render/QualityLevels.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Language.h"
 
 namespace wt {
 
@@ -82,6 +85,10 @@ int Host::run(std::ostream& err) {
 
   Content content(options_.contentRoots.empty() ? Content::defaultRoots() : options_.contentRoots);
   runtime.provide<Content>(&content);
+  // English until the game's settings choose; they start from the system's locale.
+  Language language(content, runtime.log());
+  language.setSystemLocale(systemLocale());
+  runtime.provide<Language>(&language);
 
   std::unique_ptr<QualityLevels> quality;
   std::unique_ptr<SceneManager> scenes;
@@ -95,6 +102,7 @@ int Host::run(std::ostream& err) {
   runtime.provide<QualityLevels>(quality.get());
 
   InputState input;
+  if (std::string problem; !loadDefaultBindings(input.bindings(), content, problem)) runtime.log().error(problem);
   runtime.addSubsystem(&input);
   runtime.provide<InputState>(&input);
   std::unique_ptr<ScriptRunner> script;

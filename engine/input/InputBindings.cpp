@@ -19,7 +19,7 @@ const std::vector<InputBindings::Action>& InputBindings::defaults() {
   return layout;
 }
 
-InputBindings::InputBindings() : actions_(defaults()) {}
+InputBindings::InputBindings() : defaultLayout_(defaults()), actions_(defaults()) {}
 
 const InputBindings::Action* InputBindings::find(std::string_view action) const {
   for (const Action& a : actions_) {

@@ -1,11 +1,13 @@
 #pragma once
 // Which keys and controller buttons do each of the player's actions: two keyboard keys and
 // one controller button per action, by InputState key name ("W", "Up", "Space", "Pad_X").
-// Starts from the default layout; the player may rebind any slot, and two actions that
+// Starts from the built-in layout until the game hands it the one in its content
+// (engine/input/DefaultBindings.h); the player may rebind any slot, and two actions that
 // share a key are reported as a conflict rather than refused, so a swap can be done in two steps.
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wt {
@@ -26,16 +28,23 @@ class InputBindings {
   static constexpr const char* kTurnRight = "TurnRight";
   static constexpr const char* kBack = "Back";
 
-  InputBindings();  // the default layout
+  InputBindings();  // the built-in layout
 
   const std::vector<Action>& actions() const { return actions_; }
+  // The built-in layout: every action there is, in the order the binding screen lists them.
   static const std::vector<Action>& defaults();
+  // What a reset goes back to; it must hold the built-in actions, in their order. Resets too.
+  void setDefaultLayout(std::vector<Action> layout) {
+    defaultLayout_ = std::move(layout);
+    resetToDefaults();
+  }
+  const std::vector<Action>& defaultLayout() const { return defaultLayout_; }
   // The key in a slot, or "" (also for an unknown action).
   const std::string& key(std::string_view action, Slot slot) const;
   // Returns false for an unknown action.
   bool bind(std::string_view action, Slot slot, std::string key);
   void resetToDefaults() {
-    actions_ = defaults();
+    actions_ = defaultLayout_;
     ++revision_;
   }
 
@@ -51,6 +60,7 @@ class InputBindings {
 
  private:
   const Action* find(std::string_view action) const;
+  std::vector<Action> defaultLayout_;
   std::vector<Action> actions_;
   unsigned revision_ = 0;
 };

@@ -61,6 +61,8 @@ class InputState : public Subsystem {
   // "Return", "F11", "F12", "Pad_A", "Pad_B", "Pad_X", "Pad_Y", "Pad_Start" ...
   void pressKey(std::string name) { keysDown_.push_back(std::move(name)); }
   const std::vector<std::string>& keysDown() const { return keysDown_; }
+  // A UI element has answered this frame's key (the focus took Enter): nothing else should.
+  void consumeKey(std::string_view name) { std::erase(keysDown_, name); }
   // A key bound to the action went down this frame (never while listening).
   bool actionDown(std::string_view action) const;
   InputBindings& bindings() { return bindings_; }

@@ -30,12 +30,19 @@ void Button::click() {
 
 bool Button::shortcutDown(const InputState& input) const {
   if (input.listening()) return false;
-  if (!action.empty() && input.actionDown(action)) return true;
+  for (const std::string& key : input.keysDown()) {
+    if (takesKey(input, key)) return true;
+  }
+  return false;
+}
+
+bool Button::takesKey(const InputState& input, std::string_view key) const {
+  if (key.empty()) return false;
+  if (!action.empty() && input.bindings().isBound(action, key)) return true;
   std::string_view keys = shortcut;
   while (!keys.empty()) {
     const size_t space = keys.find(' ');
-    const std::string_view key = keys.substr(0, space);
-    if (!key.empty() && input.keyDown(key)) return true;
+    if (keys.substr(0, space) == key) return true;
     keys = space == std::string_view::npos ? std::string_view() : keys.substr(space + 1);
   }
   return false;

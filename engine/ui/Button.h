@@ -8,6 +8,7 @@
 // buttons marked for it (pause).
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -47,6 +48,8 @@ class Button : public UiElement {
 
   // One of the shortcut keys, or a key bound to the action, went down this frame.
   bool shortcutDown(const InputState& input) const;
+  // The key is one of the shortcut keys or bound to the action.
+  bool takesKey(const InputState& input, std::string_view key) const;
 
   bool pressed() const { return pressed_; }
   glm::vec4 tint() const;

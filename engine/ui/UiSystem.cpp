@@ -10,6 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MinimapMarker.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiTrace.h"
 #include "engine/ui/VirtualJoystick.h"
@@ -17,6 +19,14 @@
 namespace wt {
 
 namespace {
+
+// The knob colour of the sliders: bright on the dark panels and on the orange buttons alike;
+// around a light element (a story card), the accent orange instead.
+constexpr glm::vec4 kFocusRingColor{1.f, 0.94f, 0.82f, 1.f};
+constexpr glm::vec4 kFocusRingOnLight{0.95f, 0.58f, 0.14f, 1.f};
+constexpr float kLightElement = 0.7f;  // luma from which an element counts as light
+// A screen's default button answers Enter; the focus starts there.
+constexpr const char* kDefaultKey = "Return";
 
 void collectActive(SceneObject& o, UiSystem& ui) {
   if (!o.alive() || !o.activeInHierarchy()) return;
@@ -168,6 +178,7 @@ const char* UiSystem::clickRefusal(const Button& button) const {
 void UiSystem::input() {
   layout();
   handlePointers();
+  handleNavigation();
   handleShortcuts();
   handleBackAndFocus();
   stepJoysticks();
@@ -183,6 +194,7 @@ void UiSystem::handlePointers() {
     UiElement* captured = capture == captures_.end() ? nullptr : capture->element.get();
     switch (e.kind) {
       case PointerEvent::Kind::Down: {
+        focus_.hide();
         if (capture != captures_.end()) {
           captures_.erase(capture);  // a lost release: the old press ends without a click
           if (captured) captured->pointerUp(e.position, false);
@@ -209,6 +221,41 @@ void UiSystem::handlePointers() {
         break;
     }
   }
+}
+
+bool UiSystem::reachable(const UiElement& element) const {
+  if (!element.alive() || !element.enabled() || !element.object().activeInHierarchy()) return false;
+  const glm::vec2 c = element.placement().centre();
+  const glm::ivec2 size = windowSize();
+  if (c.x < 0.f || c.y < 0.f || c.x >= static_cast<float>(size.x) || c.y >= static_cast<float>(size.y)) return false;
+  return pointerTarget(c) == &element;
+}
+
+void UiSystem::handleNavigation() {
+  InputState* in = runtime_.service<InputState>();
+  if (!in) return;
+  focusCandidates_.clear();
+  bool steering = false;
+  for (UiElement* e : elements_) {
+    if (dynamic_cast<VirtualJoystick*>(e)) {
+      steering = steering || reachable(*e);
+      continue;
+    }
+    auto* b = dynamic_cast<Button*>(e);
+    auto* s = b ? nullptr : dynamic_cast<Slider*>(e);
+    if ((b && b->interactable) || (s && s->interactable)) {
+      if (reachable(*e)) focusCandidates_.push_back({e, e->placement().rect, b && b->takesKey(*in, kDefaultKey)});
+    }
+  }
+  const auto claimed = [&](std::string_view key) {
+    for (UiElement* e : elements_) {
+      auto* b = dynamic_cast<Button*>(e);
+      if (b && b->takesKey(*in, key) && !clickRefusal(*b)) return true;
+    }
+    return false;
+  };
+  if (focus_.frame(*in, focusCandidates_, steering, claimed)) layout();
+  focusCandidates_.clear();
 }
 
 void UiSystem::handleShortcuts() {
@@ -283,11 +330,36 @@ void UiSystem::draw(Canvas2D& canvas) {
   const glm::ivec2 size = windowSize();
   canvas.begin(size.x, size.y);
   UiDrawContext ctx{canvas, resources_};
-  for (UiElement* e : elements_) e->draw(ctx);
+  // The ring goes under the focused element's own look, so it shows as a rim around it.
+  const UiElement* focused = focus_.shown();
+  for (UiElement* e : elements_) {
+    if (focused && &e->object() == &focused->object()) {
+      drawFocusRing(canvas, *focused);
+      focused = nullptr;
+    }
+    e->draw(ctx);
+  }
   canvas.end();
 }
 
+void UiSystem::drawFocusRing(Canvas2D& canvas, const UiElement& focused) const {
+  const UiPlacement& p = focused.placement();
+  const float rim = std::max(4.f * std::min(p.scale.x, p.scale.y), 2.f);
+  float radius = std::min(p.rect.height * 0.5f, 12.f * p.scale.y);
+  bool light = false;
+  for (const auto& c : focused.object().components()) {
+    auto* image = dynamic_cast<const UiImage*>(c.get());
+    if (!image || !image->enabled()) continue;
+    radius = image->drawnRadius();
+    const glm::vec4 look = image->color * p.tint;
+    light = glm::dot(glm::vec3(look), glm::vec3(0.299f, 0.587f, 0.114f)) >= kLightElement;
+  }
+  const Rect ring{p.rect.x - rim, p.rect.y - rim, p.rect.width + 2.f * rim, p.rect.height + 2.f * rim};
+  canvas.fillRect(ring, light ? kFocusRingOnLight : kFocusRingColor, radius + rim);
+}
+
 void UiSystem::sceneUnloaded() {
+  focus_.sceneChanged();
   captures_.clear();
   nodes_.clear();
   elements_.clear();

@@ -3,7 +3,8 @@
 // events to the top-most visible element under them (canvas sort order, then tree order:
 // later siblings and children on top), clicks buttons whose shortcut key went down, gives the
 // back key to the top-most back-key button and the loss of focus to the buttons that want it,
-// and lets the joysticks push their axes. In the render step it lays out again and, when the run has
+// moves the keyboard and controller focus (engine/ui/UiFocus.h), and lets the joysticks push
+// their axes. In the render step it lays out again and, when the run has
 // a renderer (a Canvas2D service), draws every canvas over the 3D picture.
 //
 // Canvases and minimap markers register themselves while active; the UI system must be added
@@ -20,6 +21,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Subsystem.h"
 #include "engine/render/Canvas2D.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiResources.h"
 
 namespace wt {
@@ -61,6 +63,8 @@ class UiSystem : public Subsystem {
   const std::vector<MinimapMarker*>& markers() const { return markers_; }
 
   UiResources& resources() { return resources_; }
+  // The element the keyboard or controller focus is on while its highlight shows, else null.
+  UiElement* focused() const { return focus_.shown(); }
 
  private:
   struct Node {
@@ -77,6 +81,9 @@ class UiSystem : public Subsystem {
   void handlePointers();
   void handleShortcuts();
   void handleBackAndFocus();
+  void handleNavigation();
+  bool reachable(const UiElement& element) const;
+  void drawFocusRing(Canvas2D& canvas, const UiElement& focused) const;
   void stepJoysticks();
   void draw(Canvas2D& canvas);
 
@@ -92,6 +99,8 @@ class UiSystem : public Subsystem {
   };
   std::vector<Capture> captures_;
   std::vector<Ref<Button>> shortcutHits_;
+  UiFocus focus_;
+  std::vector<UiFocus::Candidate> focusCandidates_;
 };
 
 }  // namespace wt

@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/Content.h"
+#include "engine/ui/Language.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/RecordTexts.h"
 #include "game/progress/StoryRecords.h"
@@ -12,7 +13,7 @@ namespace wt {
 void BestSoFar::describe(Fields& f) { f.field("Line", &BestSoFar::Line); }
 
 void BestSoFar::start() {
-  const RecordTexts texts(*runtime().service<Content>());
+  const RecordTexts texts(*runtime().service<Content>(), runtime().service<Language>());
   Line->text = texts.bestSoFar(readStoryRecord(prefs(), prefs().getInt("StorySelected")));
 }
 

@@ -6,6 +6,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/PrefsValueText.h"
 #include "engine/scene/Content.h"
+#include "engine/ui/Language.h"
 #include "game/level/StorySetups.h"
 #include "game/progress/StoryRecords.h"
 
@@ -29,15 +30,21 @@ std::string fillIn(std::string pattern, const std::string& name, const std::stri
   return pattern;
 }
 
-RecordTexts::RecordTexts(Content& content) : texts_(*content.json(kRecordTextsFile)) {
+RecordTexts::RecordTexts(Content& content, const Language* language)
+    : texts_(*content.json(kRecordTextsFile)), language_(language) {
   if (!texts_.is_object() || !texts_.contains("targets") || !texts_["targets"].is_object())
     throw std::runtime_error(std::string(kRecordTextsFile) + ": \"targets\" must be an object");
 }
 
-std::string RecordTexts::text(const char* name) const { return member(texts_, name).get<std::string>(); }
+std::string RecordTexts::shown(const nlohmann::json& j, const char* name) const {
+  const std::string& english = member(j, name).get_ref<const std::string&>();
+  return language_ ? language_->shown(english) : english;
+}
+
+std::string RecordTexts::text(const char* name) const { return shown(texts_, name); }
 
 std::string RecordTexts::target(const char* name, int n) const {
-  return fillIn(member(texts_["targets"], name).get<std::string>(), "n", std::to_string(n));
+  return fillIn(shown(texts_["targets"], name), "n", std::to_string(n));
 }
 
 std::string RecordTexts::targets(int storyIndex, const PrefsStore& prefs) const {
@@ -45,7 +52,7 @@ std::string RecordTexts::targets(int storyIndex, const PrefsStore& prefs) const 
   const StorySetup& s = kStories[static_cast<size_t>(storyIndex)];
   std::string line;
   const auto add = [&](std::string part) {
-    if (!line.empty()) line += member(texts_["targets"], "separator").get<std::string>();
+    if (!line.empty()) line += shown(texts_["targets"], "separator");
     line += part;
   };
   if (s.woodRequired) add(target("wood", s.woodRequired));
@@ -54,9 +61,9 @@ std::string RecordTexts::targets(int storyIndex, const PrefsStore& prefs) const 
   if (s.huntingRequired || s.huntingAfterMedicine) add(target("hunt", s.huntingRequired + s.huntingAfterMedicine));
   if (s.timed) {
     const float allowance = prefs.getFloat(storyRecordKey(storyIndex, "Time"));
-    add(fillIn(member(texts_["targets"], "seconds").get<std::string>(), "n", formatPrefsValue(allowance)));
+    add(fillIn(shown(texts_["targets"], "seconds"), "n", formatPrefsValue(allowance)));
   }
-  return line.empty() ? member(texts_["targets"], "none").get<std::string>() : line;
+  return line.empty() ? shown(texts_["targets"], "none") : line;
 }
 
 std::string RecordTexts::stars(int earned) const {

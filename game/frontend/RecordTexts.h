@@ -1,6 +1,6 @@
 #pragma once
-// The words of stars and records, from records/texts.json, put together for the screens: a
-// story's targets ("4 wood · 3 rock · 200 s"), star rows ("★★☆"), times ("1:05").
+// The words of stars and records, from records/texts.json in the player's language, put together
+// for the screens: a story's targets ("4 wood · 3 rock · 200 s"), star rows ("★★☆"), times ("1:05").
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +8,7 @@
 namespace wt {
 
 class Content;
+class Language;
 class PrefsStore;
 struct StoryRecord;
 
@@ -15,8 +16,9 @@ inline constexpr const char* kRecordTextsFile = "records/texts.json";
 
 class RecordTexts {
  public:
-  // Throws std::runtime_error naming the file when it is missing or lacks a text.
-  explicit RecordTexts(Content& content);
+  // Throws std::runtime_error naming the file when it is missing or lacks a text. Without a
+  // language the texts are the file's English.
+  explicit RecordTexts(Content& content, const Language* language = nullptr);
   explicit RecordTexts(nlohmann::json texts) : texts_(std::move(texts)) {}
 
   // What the story asks for; the countdown comes from its time allowance in the store.
@@ -33,8 +35,10 @@ class RecordTexts {
 
  private:
   std::string target(const char* name, int n) const;
+  std::string shown(const nlohmann::json& j, const char* name) const;
 
   nlohmann::json texts_;
+  const Language* language_ = nullptr;
 };
 
 // Replaces every "{name}" in `pattern` by `value`.

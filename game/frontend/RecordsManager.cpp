@@ -6,6 +6,7 @@
 #include "engine/input/InputState.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/Content.h"
+#include "engine/ui/Language.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
 #include "game/frontend/RecordTexts.h"
@@ -25,7 +26,7 @@ void RecordsManager::describe(Fields& f) {
 }
 
 void RecordsManager::start() {
-  const RecordTexts texts(*runtime().service<Content>());
+  const RecordTexts texts(*runtime().service<Content>(), runtime().service<Language>());
   const size_t stories = std::min({StoryStars.size(), StoryTimes.size(), StoryPlays.size()});
   for (size_t i = 0; i < stories; ++i) {
     const StoryRecord r = readStoryRecord(prefs(), static_cast<int>(i));

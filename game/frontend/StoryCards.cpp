@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/Content.h"
+#include "engine/ui/Language.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/RecordTexts.h"
 #include "game/progress/StoryRecords.h"
@@ -14,7 +15,7 @@ void StoryCards::describe(Fields& f) {
 }
 
 void StoryCards::start() {
-  const RecordTexts texts(*runtime().service<Content>());
+  const RecordTexts texts(*runtime().service<Content>(), runtime().service<Language>());
   for (size_t i = 0; i < Targets.size(); ++i) Targets[i]->text = texts.targets(static_cast<int>(i), prefs());
   for (size_t i = 0; i < Record.size(); ++i) {
     const int story = static_cast<int>(i);

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/Content.h"
+#include "engine/ui/Language.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/RecordTexts.h"
 #include "game/progress/StoryRecords.h"
@@ -28,7 +29,7 @@ void WinSummary::start() {
   NewRecord->setActive(false);
   if (!win) return;
 
-  const RecordTexts texts(*runtime().service<Content>());
+  const RecordTexts texts(*runtime().service<Content>(), runtime().service<Language>());
   starOn_ = texts.text("starOn");
   starOff_ = texts.text("starOff");
   earned_ = std::clamp(win->stars, 1, 3);

@@ -14,7 +14,7 @@ void writeNumber(Text& text, const char* prefix, int n);
 // "<achieved> / <required>", the mission progress form.
 void writeProgress(Text& text, int achieved, int required);
 // The countdown: the value rounded to the nearest whole number (halves away from zero, never
-// "-0") followed by " sec".
+// "-0") followed by " sec", in the player's language.
 void writeSeconds(Text& text, float seconds);
 
 }  // namespace wt

@@ -2,6 +2,7 @@
 
 #include "engine/input/InputState.h"
 #include "engine/ui/KeyHint.h"
+#include "engine/ui/Language.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -45,6 +46,8 @@ void TypewriterText::describe(Fields& f) {
 }
 
 void TypewriterText::start() {
+  // It is typed in the player's language, a letter at a time.
+  TypewriterDisplayText->localized = false;
   NextTextButtonPressed();
   PleaseWait->setActive(false);
 }
@@ -69,6 +72,7 @@ Sequence TypewriterText::Typing() {
   TypewriterDisplayText->color = kInk;
   if (a < 1 || a > static_cast<int>(TutorialString.size())) throw MissingReference("TutorialString");
   const std::string whole = textToType();
+  TypewriterDisplayText->sizedFor = whole;
   for (size_t i = 0; i < whole.size();) {
     const size_t n = std::min(characterLength(static_cast<unsigned char>(whole[i])), whole.size() - i);
     TypewriterDisplayText->text.append(whole, i, n);
@@ -94,7 +98,8 @@ std::string TypewriterText::textToType() const {
   const std::vector<std::string>* version = &TutorialString;
   if (device != InputDevice::Touch && KeyboardString.size() == TutorialString.size()) version = &KeyboardString;
   if (device == InputDevice::Controller && ControllerString.size() == TutorialString.size()) version = &ControllerString;
-  const std::string& text = (*version)[i];
+  const Language* language = runtime().service<Language>();
+  const std::string& text = language ? language->shown((*version)[i]) : (*version)[i];
   if (version == &TutorialString) return text;
   // "{Hit}" becomes the key of the hit action; an unknown or unbound action keeps its mark.
   std::string out;
@@ -107,7 +112,7 @@ std::string TypewriterText::textToType() const {
     }
     out.append(text, at, open - at);
     const std::string action = text.substr(open + 1, close - open - 1);
-    const std::string key = KeyHint::hintFor(*input, action, device);
+    const std::string key = KeyHint::hintFor(*input, action, device, language);
     out += key.empty() ? text.substr(open, close - open + 1) : key;
     at = close + 1;
   }

@@ -6,15 +6,34 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <string_view>
 
 #include "support/TempDir.h"
 
 namespace wt::test {
 
-ProgramRun runProgram(const std::vector<std::string>& args, int timeoutSeconds) {
+ProgramRun runProgram(const std::vector<std::string>& args, int timeoutSeconds,
+                      const std::vector<std::string>& environment) {
   TempDir io;
   const std::string outPath = (io / "out").string(), errPath = (io / "err").string();
   ProgramRun run;
+  // Made before the fork: the child only execs.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view v(*e);
+    if (!v.starts_with("LC_ALL=") && !v.starts_with("LC_MESSAGES=") && !v.starts_with("LANG=") &&
+        !v.starts_with("LANGUAGE="))
+      env.emplace_back(v);
+  }
+  env.emplace_back("LANG=C");
+  for (const std::string& extra : environment) {
+    const std::string name = extra.substr(0, extra.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
+    env.push_back(extra);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -30,7 +49,7 @@ ProgramRun runProgram(const std::vector<std::string>& args, int timeoutSeconds) 
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
     alarm(static_cast<unsigned>(timeoutSeconds));
-    execv(binary.c_str(), argv.data());
+    execve(binary.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   int status = 0;

@@ -14,7 +14,10 @@ struct ProgramRun {
   std::string out, err;
 };
 
-ProgramRun runProgram(const std::vector<std::string>& args, int timeoutSeconds = 300);
+// The program sees the C locale whatever the machine's (so it speaks English), with `environment`
+// ("LANG=es_ES.UTF-8") set on top.
+ProgramRun runProgram(const std::vector<std::string>& args, int timeoutSeconds = 300,
+                      const std::vector<std::string>& environment = {});
 
 // The trace file's lines, parsed.
 std::vector<nlohmann::json> readTrace(const std::string& path);

@@ -28,6 +28,7 @@ TestWorld::TestWorld(std::filesystem::path dir)
   runtime.provide<AudioDevice>(&audio);
   runtime.addSubsystem(&input);
   runtime.provide<InputState>(&input);
+  runtime.provide<Language>(&language);
   scenes = std::make_unique<SceneManager>(runtime, content);
 }
 

@@ -2,7 +2,8 @@
 // A headless game world for tests: the runtime with this build's content, a scene manager,
 // a progress store in a temporary folder, the silent audio device and the quality levels,
 // with every engine and game component registered. Scenes can come from the content folder
-// or from JSON text written by the test.
+// or from JSON text written by the test. The system locale is not read: a world speaks English
+// on any machine unless the test stores another language.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/render/QualityLevels.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Language.h"
 #include "support/TempDir.h"
 
 namespace wt::test {
@@ -46,6 +48,7 @@ class TestWorld {
   std::unique_ptr<QualityLevels> quality;
   std::unique_ptr<SceneManager> scenes;
   InputState input;
+  Language language{content, runtime.log()};
 
   std::vector<std::string> logLines;
   struct Sound {

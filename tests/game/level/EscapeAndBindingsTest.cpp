@@ -1,8 +1,11 @@
 // Desktop habits in the level: the back key (Escape, the controller's back) pauses, resumes
 // from the pause panel and closes the top-most panel or pop-up first; the controller's Start
-// pauses and resumes; losing the window's focus pauses; the action keys follow the bindings.
+// pauses and resumes; losing the window's focus pauses; the action keys follow the bindings; the
+// menu focus walks only a panel that covers the joystick.
 #include "LevelFixture.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/InputState.h"
+#include "engine/ui/UiElement.h"
 #include "game/audio/MusicManager.h"
 #include "game/level/GameUIControl.h"
 #include "game/level/LevelManager.h"
@@ -105,6 +108,30 @@ TEST_F(EscapeAndBindingsTest, ARebindingChangesWhichKeyHits) {
   EXPECT_FALSE(hud().IsHitting) << "the old key no longer hits";
   press("H");
   EXPECT_TRUE(hud().IsHitting);
+}
+
+
+// While the joystick steers, the arrows, the d-pad and Enter are the player's: no focus shows
+// and nothing is clicked. Under the pause panel they walk its buttons and Enter resumes.
+TEST_F(EscapeAndBindingsTest, TheFocusOnlyWalksAPanelThatCoversTheJoystick) {
+  auto focusedName = [&]() -> std::string {
+    const UiElement* e = ui->focused();
+    return e ? e->object().name() : "";
+  };
+  for (const char* key : {"Down", "Pad_Down", "Tab", "Return"}) press(key);
+  EXPECT_EQ(focusedName(), "");
+  EXPECT_FALSE(paused());
+
+  press("Escape");
+  ASSERT_TRUE(paused());
+  press("Down");
+  EXPECT_EQ(focusedName(), "ResumeButton");
+  press("Down");
+  EXPECT_EQ(focusedName(), "ReplayButton");
+  press("Up");
+  press("Return");
+  EXPECT_FALSE(paused());
+  EXPECT_EQ(fadeTarget(), "") << "resumed, not replayed";
 }
 
 }  // namespace
