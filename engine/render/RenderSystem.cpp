@@ -53,6 +53,9 @@ void RenderSystem::applyQuality(const RenderQuality& q) {
   s.shadowMapSize = q.shadowMapSize;
   s.softShadows = q.level.softShadows;
   s.terrainDetail = q.level.terrainDetail;
+  s.ambientOcclusion = q.level.ambientOcclusion;
+  s.bloom = q.level.bloom;
+  s.toneMapping = q.level.toneMapping;
   s.shadowDistance = q.level.shadowDistance;
   s.renderScale = q.level.renderScale;
   renderer_.applySettings(s);
@@ -226,10 +229,10 @@ void RenderSystem::render() {
       renderer_.submitSkinned(e.handle, material, world, skin);
     }
   }
-  renderer_.submitParticles(particles_->pool().instances(glm::vec3(glm::row(view.view, 0)), glm::vec3(glm::row(view.view, 1))));
   for (const ScatterEntry& s : scatters_) {
     if (s.component->activeAndEnabled()) submitScatter(s, view.position);
   }
+  renderer_.submitParticles(particles_->pool().instances(glm::vec3(glm::row(view.view, 0)), glm::vec3(glm::row(view.view, 1))));
   renderer_.endScene();
 }
 

@@ -27,7 +27,7 @@ struct TextureOptions {
 };
 
 enum class MaterialKind : uint8_t {
-  Lit,    ///< Sun (Lambert) + ambient + shadows + fog.
+  Lit,    ///< The stylised sun ramp with rim light + ambient + shadows + fog.
   Terrain,  ///< Lit like Lit; the vertex colour is the ground's layer blend, the texture its tiling detail.
   Unlit,  ///< Vertex colour x tint x texture, fogged; for effects and markers.
   Water,  ///< Animated waves, fresnel colour, slightly transparent; drawn after everything opaque.
@@ -73,6 +73,9 @@ struct RenderSettings {
   bool softShadows = true;     ///< Filtered (PCF) shadow edges instead of one hard tap.
   float shadowDistance = 60.0f;  ///< How far from the camera shadows reach, world units.
   float renderScale = 1.0f;    ///< The 3D scene's resolution relative to the screen. [Limit: 0.25..1]
+  bool ambientOcclusion = false;  ///< Darkened creases and contact, worked out from the depth at half resolution.
+  bool bloom = false;          ///< A soft glow around what is brighter than white (the sun, highlights).
+  bool toneMapping = false;    ///< Overbright colours roll off towards white instead of clipping.
   bool terrainDetail = true;   ///< Tiling detail on the ground; off: its plain layer colours.
 };
 

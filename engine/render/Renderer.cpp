@@ -11,9 +11,11 @@
 
 #include <glm/gtc/type_precision.hpp>
 
+#include "engine/render/CloudNoise.h"
 #include "engine/render/DrawQueue.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/ParticleDrawGl.h"
+#include "engine/render/PostProcessGl.h"
 #include "engine/render/RenderTargetsGl.h"
 #include "engine/render/SceneShadersGl.h"
 #include "engine/render/ShaderGl.h"
@@ -54,6 +56,7 @@ constexpr int kPaletteRowTexels = kPaletteJointsPerRow * 3;
 constexpr float kSkinnedBoundsGrowth = 1.5f;
 
 constexpr int kShadowTextureUnit = 1, kPaletteTextureUnit = 2, kNormalMapTextureUnit = 3, kSurfaceMapTextureUnit = 4;
+constexpr int kCloudTextureUnit = 5;
 
 // A linked program and the locations of every uniform the scene passes set (-1 where unused,
 // which GL ignores).
@@ -133,6 +136,9 @@ struct Renderer::Impl {
   std::span<const ParticleInstance> particles;
   SceneTarget scene;
   ShadowTarget shadow;
+  // ---- shading: the sky's cloud picture and the passes between the scene and the window
+  TextureHandle clouds;
+  PostProcess post;
 
   RenderSettings settings;
   int maxSamples = 0;
@@ -355,22 +361,34 @@ struct Renderer::Impl {
     stats.triangles += static_cast<int64_t>(frame.size()) * 2;
   }
 
+  // ---- shading: the sky goes behind what is opaque and in front of nothing else: at the far
+  // plane with the depth test on, it shades only the pixels no surface covered.
+  void drawSky(const glm::mat4& shadowMatrix, float normalOffset) {
+    if (skyDrawn) return;
+    skyDrawn = true;
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky.id);
+    setFrameUniforms(sky, shadowMatrix, normalOffset);
+    glActiveTexture(GL_TEXTURE0 + kCloudTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, textures.glName(clouds));
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    glDepthMask(GL_TRUE);
+  }
+  bool skyDrawn = false;
+
+  PostSettings postSettings() const { return {settings.ambientOcclusion, settings.bloom, settings.toneMapping}; }
+
   void mainPass(const std::vector<DrawBatch*>& batches, const glm::mat4& shadowMatrix, float normalOffset) {
+    skyDrawn = false;
     glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer());
     glViewport(0, 0, scene.width(), scene.height());
     glClearColor(lighting.skyHorizon.r, lighting.skyHorizon.g, lighting.skyHorizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glUseProgram(sky.id);
-    setFrameUniforms(sky, shadowMatrix, normalOffset);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
-    ++stats.triangles;
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
 
     glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
     glBindTexture(GL_TEXTURE_2D, frameShadowMode ? shadow.texture() : 0);
@@ -385,6 +403,7 @@ struct Renderer::Impl {
       const SceneProgram* program = &programFor(batch);
       if (program != current) {
         if (batch.kind == MaterialKind::Water && !blending) {  // last (the queue orders it so), over all that is opaque
+          drawSky(shadowMatrix, normalOffset);
           glEnable(GL_BLEND);
           glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
           glDepthMask(GL_FALSE);
@@ -411,6 +430,7 @@ struct Renderer::Impl {
       }
       drawInstances(m, ranges[i].mainFirst, ranges[i].mainCount);
     }
+    drawSky(shadowMatrix, normalOffset);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
@@ -441,6 +461,13 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
     }
   }
   if (!impl->sky.build(kSkyVertex, kSkyFragment, "", error)) return nullptr;
+  glUniform1i(glGetUniformLocation(impl->sky.id, "uClouds"), kCloudTextureUnit);
+  if (!impl->post.create(error)) return nullptr;
+  {
+    constexpr int kCloudSize = 128;
+    const std::vector<uint8_t> picture = cloudNoise(kCloudSize);
+    impl->clouds = impl->textures.create(kCloudSize, kCloudSize, picture.data(), TextureOptions{});
+  }
   for (int detail = 0; detail < 2; ++detail) {
     for (int shadows = 0; shadows < 3; ++shadows) {
       const std::string terrainDefines = defines(shadows, 0, 0, 0) + "#define DETAIL " + std::to_string(detail) + "\n";
@@ -639,7 +666,11 @@ void Renderer::endScene() {
   float scale = r.scale();
   int width = std::clamp(static_cast<int>(std::lround(static_cast<float>(r.viewportWidth) * scale)), 1, r.maxRenderbufferSize);
   int height = std::clamp(static_cast<int>(std::lround(static_cast<float>(r.viewportHeight) * scale)), 1, r.maxRenderbufferSize);
-  if (!r.scene.ensure(width, height, r.samples())) {
+  // The glow and the tone curve want what is brighter than white; a driver that cannot draw
+  // half floats gets them over the clipped colours.
+  const PostSettings post = r.postSettings();
+  GLenum format = post.bloom || post.toneMapping ? SceneTarget::kHdrFormat : GL_RGBA8;
+  if (!r.scene.ensure(width, height, r.samples(), format) && !r.scene.ensure(width, height, r.samples())) {
     // A driver that refuses this many samples still gets a picture.
     r.maxSamples = 0;
     r.scene.ensure(width, height, 0);
@@ -675,7 +706,9 @@ void Renderer::endScene() {
   r.drawParticles();
 
   glBindVertexArray(0);
-  r.scene.present(0, r.viewportWidth, r.viewportHeight);
+  int postDraws = post.any() ? r.post.present(r.scene, post, r.camera.projection, r.viewportWidth, r.viewportHeight) : 0;
+  if (postDraws > 0) r.stats.drawCalls += postDraws;
+  else r.scene.present(0, r.viewportWidth, r.viewportHeight);
   glViewport(0, 0, r.viewportWidth, r.viewportHeight);
 }
 

@@ -144,6 +144,21 @@ void main() {
   "  return vec3(1.0, 0.85, 0.45) * vAccent.y * (0.18 + 0.9 * rim);\n" \
   "}\n"
 
+// Shared by the lit fragment shaders: the one light model of every lit surface. The sun's term
+// runs through a soft ramp (a narrow, slightly wrapped terminator, then an even lit side) so
+// forms read in flat colour as they do in painted art; the ambient is the sky's from above and
+// a warm bounce from below; a rim of sunlight outlines silhouettes except on faces turned up,
+// which would otherwise light whole slopes seen at a grazing angle.
+#define WT_SHADING \
+  "float sunRamp(float nDotL) {\n" \
+  "  return smoothstep(-0.15, 0.6, nDotL) * 0.85 + 0.15 * max(nDotL, 0.0);\n" \
+  "}\n" \
+  "vec3 shadeSurface(vec3 base, vec3 n, vec3 toEye, float sun) {\n" \
+  "  vec3 ambient = uAmbient * mix(vec3(0.74, 0.68, 0.6), vec3(0.96), n.y * 0.5 + 0.5);\n" \
+  "  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * (1.0 - max(n.y, 0.0));\n" \
+  "  return base * (ambient + uSunColor * (sun + rim * (0.12 + 0.25 * sun)));\n" \
+  "}\n"
+
 const char* const kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
@@ -170,7 +185,7 @@ uniform sampler2D uNormalMap;
 uniform sampler2D uSurfaceMap;  // roughness in G, metalness in B
 uniform float uNormalMapped;    // 1 when the material has a normal map and the mesh tangents
 #endif
-)" WT_FOG_UNIFORMS WT_ACCENT R"(
+)" WT_FOG_UNIFORMS WT_ACCENT WT_SHADING R"(
 out vec4 fragColor;
 
 float sunVisibility() {
@@ -209,12 +224,10 @@ void main() {
     n = normalize(mat3(t, b, n) * m);
   }
 #endif
-  float diffuse = max(dot(n, uSunDirection), 0.0);
-  float visibility = diffuse > 0.0 ? sunVisibility() : 0.0;
-  diffuse *= visibility;
-  // Faces turned to the sky get more of it than those turned to the ground.
-  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  vec3 color = base.rgb * (ambient + uSunColor * diffuse);
+  vec3 toEye = normalize(uCameraPosition - vWorld);
+  float sun = sunRamp(dot(n, uSunDirection));
+  float visibility = sun > 0.0 ? sunVisibility() : 0.0;
+  vec3 color = shadeSurface(base.rgb, n, toEye, sun * visibility);
 #if SURFACE
   // A soft highlight only: smooth surfaces get a broad sheen, metal tints it with its colour.
   vec2 rm = texture(uSurfaceMap, vUv).gb * vec2(vSurface.y, vSurface.x);
@@ -331,7 +344,7 @@ uniform sampler2D uTexture;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-)" WT_FOG_UNIFORMS R"(
+)" WT_FOG_UNIFORMS WT_SHADING R"(
 out vec4 fragColor;
 
 float groundSunVisibility() {
@@ -388,10 +401,9 @@ void main() {
 #if DETAIL
   base = groundDetail(base, n);
 #endif
-  float diffuse = max(dot(n, uSunDirection), 0.0);
-  diffuse *= diffuse > 0.0 ? groundSunVisibility() : 0.0;
-  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  fragColor = vec4(applyFog(base * (ambient + uSunColor * diffuse)), 1.0);
+  float sun = sunRamp(dot(n, uSunDirection));
+  sun *= sun > 0.0 ? groundSunVisibility() : 0.0;
+  fragColor = vec4(applyFog(shadeSurface(base, n, normalize(uCameraPosition - vWorld), sun)), 1.0);
 }
 )";
 
@@ -436,6 +448,8 @@ uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
+uniform float uTime;
+uniform sampler2D uClouds;  // tiling noise, a coarse layer in R and a fine one in G
 out vec4 fragColor;
 
 void main() {
@@ -446,7 +460,21 @@ void main() {
   float up = pow(smoothstep(-0.08, 0.6, dir.y), 0.7);
   vec3 color = mix(uSkyHorizon, uSkyTop, up);
   float sun = max(dot(dir, uSunDirection), 0.0);
-  color += uSunColor * (pow(sun, 800.0) * 1.2 + pow(sun, 16.0) * 0.12);
+  // The low sky around the sun takes its colour, as the fog does at the same height.
+  color = mix(color, uSunColor, pow(sun, 6.0) * 0.3 * (1.0 - up));
+  // Clouds on a plane high above, drifting slowly, thinned towards the horizon where they
+  // would squash into streaks. A second look a little towards the sun tells how much cloud lies
+  // in the light's way: their sunward edges glow, their bellies grey.
+  vec2 p = dir.xz / (max(dir.y, 0.0) + 0.12) * 0.3 + uTime * vec2(0.0035, 0.0012);
+  float density = texture(uClouds, p).r * 0.7 + texture(uClouds, p * 2.6 + 0.37).g * 0.3;
+  float cover = smoothstep(0.52, 0.8, density) * smoothstep(0.0, 0.22, dir.y);
+  float inTheWay = texture(uClouds, p + normalize(uSunDirection.xz + 1e-4) * 0.025).r;
+  float lit = clamp(0.9 + (density - inTheWay) * 3.0, 0.62, 1.15);
+  vec3 cloud = mix(uSkyHorizon, vec3(1.0), 0.55) * lit + uSunColor * pow(sun, 8.0) * 0.4;
+  color = mix(color, cloud, cover * 0.85);
+  // A crisp disc with a wide soft halo; the disc is brighter than white for the glow to catch.
+  float disc = smoothstep(0.99955, 0.9998, sun) * (1.0 - cover * 0.8);
+  color += uSunColor * (disc * 1.6 + pow(sun, 200.0) * 0.35 + pow(sun, 14.0) * 0.14);
   fragColor = vec4(color, 1.0);
 }
 )";
