@@ -51,6 +51,7 @@ QualityLevels QualityLevels::fromJson(const nlohmann::json& doc) {
       level.drawDistance = l.value("drawDistance", 150.f);
       level.foliageDensity = std::clamp(l.value("foliageDensity", 1.f), 0.f, 1.f);
       level.foliageDistance = l.value("foliageDistance", 50.f);
+      level.particleShare = std::clamp(l.value("particles", 1.f), 0.f, 1.f);
       level.terrainDetail = l.value("terrainDetail", true);
       level.ambientOcclusion = l.value("ambientOcclusion", false);
       level.bloom = l.value("bloom", false);

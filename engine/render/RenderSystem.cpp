@@ -62,6 +62,7 @@ void RenderSystem::applyQuality(const RenderQuality& q) {
   drawDistance_ = q.level.drawDistance;
   foliageDensity_ = q.level.foliageDensity;
   foliageDistance_ = q.level.foliageDistance;
+  particles_->setShare(q.level.particleShare);
 }
 
 void RenderSystem::rebuild() {
