@@ -248,6 +248,7 @@ void RenderSystem::submitScatter(const ScatterEntry& e, const glm::vec3& cameraP
     material.tint = batch.color;
     material.castsShadow = batch.castsShadow;
     material.sway = batch.sway;
+    material.clearsView = true;
     if (batch.surface) {
       material.texture = textureFor(batch.surface->baseColor);
       material.normalMap = textureFor(batch.surface->normal);

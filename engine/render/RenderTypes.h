@@ -48,12 +48,16 @@ struct Material {
   float sway = 0.0f;     ///< Wind bend, metres per metre of height above the mesh's origin. [>= 0]
   float opacity = 1.0f;  ///< Below one the surface is thinned by a fine screen-door pattern. [0, 1]
   float glow = 0.0f;     ///< A soft bright rim that marks the surface out. [0, 1]
+  // Grass and flowers: a copy right at the lens or on the line of sight to the view's subject
+  // sinks into the ground in the vertex shader, so it never fills the bottom of the picture.
+  bool clearsView = false;
 };
 
 struct CameraView {
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
   glm::vec3 position{0.0f};
+  float focusDistance = 0.0f;  ///< How far ahead the subject of the view stands (0: none); foliage clears the way to it. [units]
 };
 
 struct Lighting {

@@ -65,7 +65,7 @@ struct SceneProgram {
   GLint viewProjection = -1, shadowMatrix = -1, shadowNormalOffset = -1, time = -1, texture = -1,
         shadowMap = -1, shadowTexel = -1, shadowFade = -1, sunDirection = -1, sunColor = -1, ambient = -1,
         cameraPosition = -1, fogColor = -1, fog = -1, skyTop = -1, skyHorizon = -1, inverseViewProjection = -1,
-        palette = -1, normalMap = -1, surfaceMap = -1, normalMapped = -1;
+        palette = -1, normalMap = -1, surfaceMap = -1, normalMapped = -1, viewFocus = -1;
 
   bool build(const char* vs, const char* fs, const std::string& defines, std::string* error) {
     id = buildProgram(vs, fs, defines, error);
@@ -92,6 +92,7 @@ struct SceneProgram {
     normalMap = at("uNormalMap");
     surfaceMap = at("uSurfaceMap");
     normalMapped = at("uNormalMapped");
+    viewFocus = at("uViewFocus");
     glUseProgram(id);
     glUniform1i(texture, 0);
     glUniform1i(shadowMap, kShadowTextureUnit);
@@ -241,6 +242,10 @@ struct Renderer::Impl {
     glUniform3fv(p.skyHorizon, 1, &lighting.skyHorizon[0]);
     glm::mat4 inverse = glm::inverse(viewProjection);
     glUniformMatrix4fv(p.inverseViewProjection, 1, GL_FALSE, &inverse[0][0]);
+    // The view looks down its -z; the subject stands focusDistance along it.
+    const glm::vec3 forward = -glm::vec3(camera.view[0][2], camera.view[1][2], camera.view[2][2]);
+    const glm::vec3 focus = camera.position + forward * std::max(camera.focusDistance, 0.0f);
+    glUniform3fv(p.viewFocus, 1, &focus[0]);
   }
 
   void drawInstances(const GpuMesh& m, GLint first, GLint count) {

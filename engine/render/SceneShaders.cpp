@@ -44,6 +44,24 @@ namespace wt::shaders {
   "  return vec3(0.8, 0.0, 0.6) * (sway * bend * (lean + flutter));\n" \
   "}\n"
 
+// ---- foliage near the camera
+// Shared by the vertex shaders: grass and flowers right at the lens, or on the ground under the
+// line from the camera to the subject it follows, would fill the bottom of the picture. Such a
+// copy sinks into the ground around its root: widest at the lens, narrowest at the subject's
+// feet, and not at all once the camera is well above it. How much of its height a copy keeps.
+#define WT_VIEW_CLEARANCE \
+  "uniform vec3 uCameraPosition;\n" \
+  "uniform vec3 uViewFocus;\n" \
+  "float viewClearance(vec3 root) {\n" \
+  "  vec2 a = uCameraPosition.xz, ab = uViewFocus.xz - a;\n" \
+  "  float t = clamp(dot(root.xz - a, ab) / max(dot(ab, ab), 1e-4), 0.0, 1.0);\n" \
+  "  float off = distance(root.xz, a + ab * t);\n" \
+  "  float radius = mix(2.6, 0.6, t);\n" \
+  "  float above = smoothstep(3.0, 5.0, uCameraPosition.y - root.y);\n" \
+  "  return max(smoothstep(radius * 0.4, radius, off), above);\n" \
+  "}\n"
+// ---- end of foliage near the camera
+
 const char* const kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -59,7 +77,7 @@ uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
 uniform float uTime;
-)" WT_WIND R"(
+)" WT_WIND WT_VIEW_CLEARANCE R"(
 out vec3 vWorld;
 out vec2 vAccent;  // opacity, glow
 out vec3 vNormal;
@@ -85,6 +103,7 @@ void main() {
 #endif
   vec4 world = aModel * vec4(position, 1.0);
   world.xyz += windSway(aAccent.x, position.y * length(aModel[1].xyz), aModel[3].xyz, world.xyz);
+  if (aAccent.w > 0.5) world.xyz = mix(aModel[3].xyz, world.xyz, viewClearance(aModel[3].xyz));
   // A marked instance's glow breathes, so it reads as a cue rather than as a colour.
   vAccent = vec2(aAccent.y, aAccent.z * (0.7 + 0.3 * sin(uTime * 5.0)));
   // Props are scaled uniformly, so the model's rotation part is good enough for normals.
