@@ -105,7 +105,15 @@ struct SceneProgram {
 
 struct InstanceRange {
   GLint shadowFirst = 0, shadowCount = 0, mainFirst = 0, mainCount = 0;
+  bool thinned = false;  // some instance drawn in the main pass is fading out
 };
+
+// The variant switches every scene shader is built with (see SceneShadersGl.h).
+std::string programDefines(int shadows, int water, int skinned, int surface, int thinned) {
+  return "#define SHADOWS " + std::to_string(shadows) + "\n#define WATER " + std::to_string(water) + "\n#define SKINNED " +
+         std::to_string(skinned) + "\n#define SURFACE " + std::to_string(surface) + "\n#define THINNED " +
+         std::to_string(thinned) + "\n";
+}
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -125,6 +133,10 @@ struct Renderer::Impl {
 
   // By [skinned]; lit also by [surface variant][no shadows, hard, soft].
   SceneProgram lit[2][2][3];
+  // The same for batches with something fading out: the only lit programs that may discard.
+  // Built the first time a frame needs one; a failed build leaves that batch unthinned.
+  SceneProgram litThinned[2][2][3];
+  bool litThinnedTried[2][2][3] = {};
   SceneProgram unlit[2], water[2], depth[2], sky;
   // The ground: by [plain, detailed][no shadows, hard, soft].
   SceneProgram terrain[2][3];
@@ -176,9 +188,11 @@ struct Renderer::Impl {
 
   template <class F>
   void forEachProgram(F&& f) {
-    for (auto& bySurface : lit) {
-      for (auto& byShadow : bySurface) {
-        for (SceneProgram& p : byShadow) f(p);
+    for (auto* programs : {&lit, &litThinned}) {
+      for (auto& bySurface : *programs) {
+        for (auto& byShadow : bySurface) {
+          for (SceneProgram& p : byShadow) f(p);
+        }
       }
     }
     for (int skinned = 0; skinned < 2; ++skinned) {
@@ -290,6 +304,9 @@ struct Renderer::Impl {
       };
       if (shadows && batch.castsShadow) cull(light, r.shadowFirst, r.shadowCount);
       cull(view, r.mainFirst, r.mainCount);
+      for (GLint k = r.mainFirst; k < r.mainFirst + r.mainCount && !r.thinned; ++k) {
+        r.thinned = staging[static_cast<size_t>(k)].accent.y < 0.999f;
+      }
       stats.instances += r.mainCount;
     }
     auto bytes = static_cast<GLsizeiptr>(staging.size() * sizeof(InstanceData));
@@ -331,6 +348,7 @@ struct Renderer::Impl {
       if (program != current) {
         glUseProgram(program->id);
         glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, &fit.viewProjection[0][0]);
+        glUniform1f(program->time, time);
         current = program;
       }
       drawInstances(*mesh(batches[i]->mesh), ranges[i].shadowFirst, ranges[i].shadowCount);
@@ -338,10 +356,23 @@ struct Renderer::Impl {
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
-  const SceneProgram& programFor(const DrawBatch& batch) {
+  const SceneProgram& programFor(const DrawBatch& batch, const InstanceRange& range) {
     int skinned = batch.skinned ? 1 : 0;
     switch (batch.kind) {
-      case MaterialKind::Lit: return lit[skinned][batch.surfaced() ? 1 : 0][frameShadowMode];
+      case MaterialKind::Lit: {
+        const int surface = batch.surfaced() ? 1 : 0;
+        if (range.thinned) {
+          SceneProgram& p = litThinned[skinned][surface][frameShadowMode];
+          bool& tried = litThinnedTried[skinned][surface][frameShadowMode];
+          if (!tried) {
+            tried = true;
+            p.build(shaders::kSceneVertex, shaders::kLitFragment, programDefines(frameShadowMode, 0, skinned, surface, 1),
+                    nullptr);
+          }
+          if (p.id) return p;
+        }
+        return lit[skinned][surface][frameShadowMode];
+      }
       case MaterialKind::Terrain: return terrain[settings.terrainDetail ? 1 : 0][frameShadowMode];
       case MaterialKind::Unlit: return unlit[skinned];
       case MaterialKind::Water: break;
@@ -405,7 +436,7 @@ struct Renderer::Impl {
       const DrawBatch& batch = *batches[i];
       if (ranges[i].mainCount == 0) continue;
       const GpuMesh& m = *mesh(batch.mesh);
-      const SceneProgram* program = &programFor(batch);
+      const SceneProgram* program = &programFor(batch, ranges[i]);
       if (program != current) {
         if (batch.kind == MaterialKind::Water && !blending) {  // last (the queue orders it so), over all that is opaque
           drawSky(shadowMatrix, normalOffset);
@@ -448,8 +479,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   auto impl = std::make_unique<Impl>();
   using namespace shaders;
   auto defines = [](int shadows, int water, int skinned, int surface) {
-    return "#define SHADOWS " + std::to_string(shadows) + "\n#define WATER " + std::to_string(water) +
-           "\n#define SKINNED " + std::to_string(skinned) + "\n#define SURFACE " + std::to_string(surface) + "\n";
+    return programDefines(shadows, water, skinned, surface, 0);
   };
   for (int skinned = 0; skinned < 2; ++skinned) {
     for (int surface = 0; surface < 2; ++surface) {

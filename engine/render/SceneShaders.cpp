@@ -147,9 +147,12 @@ void main() {
 
 // Shared by the lit fragment shaders: an instance's accents. A thinned (see-through) surface
 // drops pixels in a fine ordered pattern, so it needs no sorting or blending; a marked one gets
-// a warm rim that pulses softly.
+// a warm rim that pulses softly. Only the THINNED variant can drop pixels: a shader that may
+// discard loses the early depth test, which on a software rasteriser means shading every
+// hidden pixel of every batch, so batches with nothing fading never use it.
 #define WT_ACCENT \
   "in vec2 vAccent;  // opacity, glow (already pulsing)\n" \
+  "#if THINNED\n" \
   "const float kScreenDoor[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,\n" \
   "                                         3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);\n" \
   "void thinOut() {\n" \
@@ -157,46 +160,79 @@ void main() {
   "  ivec2 c = ivec2(gl_FragCoord.xy) & 3;\n" \
   "  if ((kScreenDoor[c.y * 4 + c.x] + 0.5) / 16.0 >= vAccent.x) discard;\n" \
   "}\n" \
+  "#else\n" \
+  "void thinOut() {}\n" \
+  "#endif\n" \
   "vec3 accentGlow(vec3 n, vec3 toEye) {\n" \
   "  if (vAccent.y <= 0.0) return vec3(0.0);\n" \
   "  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.0);\n" \
   "  return vec3(1.0, 0.85, 0.45) * vAccent.y * (0.18 + 0.9 * rim);\n" \
   "}\n"
 
+// Shared by the lit fragment shaders (props, animals, the ground): what they read from the
+// vertex shader, the sun and its shadow map. Include before the fog uniforms.
+#define WT_LIT_INPUTS \
+  "precision highp float;\n" \
+  "precision highp sampler2DShadow;\n" \
+  "in vec3 vWorld;\n" \
+  "in vec3 vNormal;\n" \
+  "in vec4 vColor;\n" \
+  "in vec2 vUv;\n" \
+  "#if SHADOWS\n" \
+  "in vec3 vShadow;\n" \
+  "uniform sampler2DShadow uShadowMap;\n" \
+  "uniform vec2 uShadowTexel;\n" \
+  "uniform vec2 uShadowFade;\n" \
+  "#endif\n" \
+  "uniform sampler2D uTexture;\n" \
+  "uniform vec3 uSunDirection;\n" \
+  "uniform vec3 uSunColor;\n" \
+  "uniform vec3 uAmbient;\n" \
+  "out vec4 fragColor;\n"
+
 // Shared by the lit fragment shaders: the one light model of every lit surface. The sun's term
 // runs through a soft ramp (a narrow, slightly wrapped terminator, then an even lit side) so
 // forms read in flat colour as they do in painted art; the ambient is the sky's from above and
 // a warm bounce from below; a rim of sunlight outlines silhouettes except on faces turned up,
-// which would otherwise light whole slopes seen at a grazing angle.
+// which would otherwise light whole slopes seen at a grazing angle. The shadow map is read with
+// one filtered tap (hard) or nine (soft, an edge about three texels wide) and fades out before
+// the map ends, so its border never shows as a line on the ground.
 #define WT_SHADING \
+  "float sunVisibility() {\n" \
+  "#if SHADOWS\n" \
+  "  vec3 p = vShadow;\n" \
+  "  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n" \
+  "#if SHADOWS == 1\n" \
+  "  float lit = texture(uShadowMap, p);\n" \
+  "#else\n" \
+  "  float lit = 0.0;\n" \
+  "  for (int y = -1; y <= 1; ++y) {\n" \
+  "    for (int x = -1; x <= 1; ++x) {\n" \
+  "      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));\n" \
+  "    }\n" \
+  "  }\n" \
+  "  lit *= 1.0 / 9.0;\n" \
+  "#endif\n" \
+  "  return mix(lit, 1.0, smoothstep(uShadowFade.x, uShadowFade.y, distance(vWorld, uCameraPosition)));\n" \
+  "#else\n" \
+  "  return 1.0;\n" \
+  "#endif\n" \
+  "}\n" \
   "float sunRamp(float nDotL) {\n" \
   "  return smoothstep(-0.15, 0.6, nDotL) * 0.85 + 0.15 * max(nDotL, 0.0);\n" \
   "}\n" \
   "vec3 shadeSurface(vec3 base, vec3 n, vec3 toEye, float sun) {\n" \
   "  vec3 ambient = uAmbient * mix(vec3(0.74, 0.68, 0.6), vec3(0.96), n.y * 0.5 + 0.5);\n" \
-  "  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * (1.0 - max(n.y, 0.0));\n" \
+  "  float edge = 1.0 - max(dot(n, toEye), 0.0);\n" \
+  "  float rim = edge * edge * edge * (1.0 - max(n.y, 0.0));\n" \
   "  return base * (ambient + uSunColor * (sun + rim * (0.12 + 0.25 * sun)));\n" \
+  "}\n" \
+  "float litBySun(vec3 n) {\n" \
+  "  float sun = sunRamp(dot(n, uSunDirection));\n" \
+  "  return sun > 0.0 ? sun * sunVisibility() : 0.0;\n" \
   "}\n"
 
-const char* const kLitFragment = R"(
-precision highp float;
-precision highp sampler2DShadow;
-
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-#if SHADOWS
-in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
-uniform vec2 uShadowFade;
-#endif
-
-uniform sampler2D uTexture;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+const char* const kLitFragment = WT_LIT_INPUTS R"(
 #if SURFACE
 in vec4 vTangent;
 in vec2 vSurface;
@@ -205,32 +241,6 @@ uniform sampler2D uSurfaceMap;  // roughness in G, metalness in B
 uniform float uNormalMapped;    // 1 when the material has a normal map and the mesh tangents
 #endif
 )" WT_FOG_UNIFORMS WT_ACCENT WT_SHADING R"(
-out vec4 fragColor;
-
-float sunVisibility() {
-#if SHADOWS
-  vec3 p = vShadow;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-#if SHADOWS == 1
-  float lit = texture(uShadowMap, p);
-#else
-  // 3x3 taps, each a filtered 2x2 comparison: a soft edge about three texels wide.
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y) {
-    for (int x = -1; x <= 1; ++x) {
-      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-    }
-  }
-  lit *= 1.0 / 9.0;
-#endif
-  // Fade out before the shadow map ends so its border never shows as a line on the ground.
-  float d = distance(vWorld, uCameraPosition);
-  return mix(lit, 1.0, smoothstep(uShadowFade.x, uShadowFade.y, d));
-#else
-  return 1.0;
-#endif
-}
-
 void main() {
   thinOut();
   vec4 base = vColor * texture(uTexture, vUv);
@@ -244,19 +254,19 @@ void main() {
   }
 #endif
   vec3 toEye = normalize(uCameraPosition - vWorld);
-  float sun = sunRamp(dot(n, uSunDirection));
-  float visibility = sun > 0.0 ? sunVisibility() : 0.0;
-  vec3 color = shadeSurface(base.rgb, n, toEye, sun * visibility);
+  float sun = litBySun(n);
+  vec3 color = shadeSurface(base.rgb, n, toEye, sun);
 #if SURFACE
   // A soft highlight only: smooth surfaces get a broad sheen, metal tints it with its colour.
   vec2 rm = texture(uSurfaceMap, vUv).gb * vec2(vSurface.y, vSurface.x);
   float smoothness = 1.0 - clamp(rm.x, 0.0, 1.0);
-  vec3 h = normalize(uSunDirection + normalize(uCameraPosition - vWorld));
+  vec3 h = normalize(uSunDirection + toEye);
   float sheen = pow(max(dot(n, h), 0.0), mix(4.0, 48.0, smoothness)) * smoothness * smoothness * 0.35;
   vec3 tintOf = mix(vec3(1.0), base.rgb, clamp(rm.y, 0.0, 1.0));
-  color = color * (1.0 - 0.5 * rm.y) + uSunColor * tintOf * sheen * visibility;
+  // Shadowed or turned away, no highlight: the ramp's share of the sun says how much light arrives.
+  color = color * (1.0 - 0.5 * rm.y) + uSunColor * tintOf * sheen * min(sun * 1.5, 1.0);
 #endif
-  color += accentGlow(n, normalize(uCameraPosition - vWorld));
+  color += accentGlow(n, toEye);
   fragColor = vec4(applyFog(color), base.a);
 }
 )";
@@ -344,49 +354,7 @@ void main() {
 // colour's alpha, dirt's and rock's in the uvs, and grass has the rest. With DETAIL each layer is
 // lit by its own channel of the tiling detail picture, and the shares are sharpened by it so
 // that layers meet along the pattern (pebbles, tufts) rather than in a soft smear.
-const char* const kTerrainFragment = R"(
-precision highp float;
-precision highp sampler2DShadow;
-
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-#if SHADOWS
-in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
-uniform vec2 uShadowFade;
-#endif
-
-uniform sampler2D uTexture;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-)" WT_FOG_UNIFORMS WT_SHADING R"(
-out vec4 fragColor;
-
-float groundSunVisibility() {
-#if SHADOWS
-  vec3 p = vShadow;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-#if SHADOWS == 1
-  float lit = texture(uShadowMap, p);
-#else
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y) {
-    for (int x = -1; x <= 1; ++x) {
-      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-    }
-  }
-  lit *= 1.0 / 9.0;
-#endif
-  float d = distance(vWorld, uCameraPosition);
-  return mix(lit, 1.0, smoothstep(uShadowFade.x, uShadowFade.y, d));
-#else
-  return 1.0;
-#endif
-}
+const char* const kTerrainFragment = WT_LIT_INPUTS WT_FOG_UNIFORMS WT_SHADING R"(
 
 #if DETAIL
 vec3 groundDetail(vec3 base, vec3 n) {
@@ -420,25 +388,30 @@ void main() {
 #if DETAIL
   base = groundDetail(base, n);
 #endif
-  float sun = sunRamp(dot(n, uSunDirection));
-  sun *= sun > 0.0 ? groundSunVisibility() : 0.0;
-  fragColor = vec4(applyFog(shadeSurface(base, n, normalize(uCameraPosition - vWorld), sun)), 1.0);
+  fragColor = vec4(applyFog(shadeSurface(base, n, normalize(uCameraPosition - vWorld), litBySun(n))), 1.0);
 }
 )";
 
+// The sun's depth map: the same skinning and wind as the scene, so shadows of swaying crowns
+// and grass follow them.
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in mat4 aModel;
 layout(location = 9) in vec4 aSurface;
+layout(location = 13) in vec4 aAccent;
 )" WT_SKINNING R"(
 uniform mat4 uViewProjection;
+uniform float uTime;
+)" WT_WIND R"(
 
 void main() {
   vec3 position = aPosition;
 #if SKINNED
   position = skinPoint(blendSkin(aSurface.x), position);
 #endif
-  gl_Position = uViewProjection * (aModel * vec4(position, 1.0));
+  vec4 world = aModel * vec4(position, 1.0);
+  world.xyz += windSway(aAccent.x, position.y * length(aModel[1].xyz), aModel[3].xyz, world.xyz);
+  gl_Position = uViewProjection * world;
 }
 )";
 
