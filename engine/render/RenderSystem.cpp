@@ -259,9 +259,12 @@ void RenderSystem::submitScatter(const ScatterEntry& e, const glm::vec3& cameraP
     for (const ScatterCell& cell : batch.cells) {
       if (glm::distance(cell.center, eye) > foliageDistance_ + cell.radius) continue;
       const uint32_t shown = scatterShare(cell.count, foliageDensity_);
-      for (uint32_t i = cell.first; i < cell.first + shown; ++i) {
-        glm::mat4 m = batch.placements[i];
-        const float keep = scatterFade(glm::distance(glm::vec3(m[3]), eye), foliageDistance_);
+      for (uint32_t k = 0; k < shown; ++k) {
+        glm::mat4 m = batch.placements[cell.first + k];
+        const float distance = glm::distance(glm::vec3(m[3]), eye);
+        // The cell's copies come in a random order, so keeping its first part thins evenly.
+        if (static_cast<float>(k) >= static_cast<float>(shown) * scatterThinning(distance, foliageDistance_)) continue;
+        const float keep = scatterFade(distance, foliageDistance_);
         if (keep <= 0.02f) continue;
         // Shrinking into the ground reads as the field thinning, without any blending.
         m[0] *= keep;

@@ -30,6 +30,11 @@ TEST(Scatter, ShareAndFadeAtTheirEdges) {
                         Fade{1, 0, 0}}) {
     EXPECT_NEAR(scatterFade(f.distance, f.fadeDistance), f.keep, 1e-5f) << f.distance << " of " << f.fadeDistance;
   }
+  struct Thin { float distance, fadeDistance, share; };
+  for (const Thin& t : {Thin{0, 30, 1}, Thin{10, 30, 1}, Thin{20, 30, 2.f / 3.f}, Thin{30, 30, 1.f / 3.f},
+                        Thin{90, 30, 1.f / 3.f}, Thin{1, 0, 0}}) {
+    EXPECT_NEAR(scatterThinning(t.distance, t.fadeDistance), t.share, 1e-5f) << t.distance << " of " << t.fadeDistance;
+  }
 }
 
 // A 60 m square: sea in the west, a sand strip, a flat meadow crossed by a trail along z = 0,
