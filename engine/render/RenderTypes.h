@@ -46,7 +46,7 @@ struct Material {
   float roughness = 1.0f;    ///< [0, 1]; fully rough surfaces have no highlight.
   // Each per draw like the tint (lit only): how the surface moves and shows beyond its shading.
   float sway = 0.0f;     ///< Wind bend, metres per metre of height above the mesh's origin. [>= 0]
-  float opacity = 1.0f;  ///< Below one the surface is thinned by a fine screen-door pattern. [0, 1]
+  float opacity = 1.0f;  ///< Below one the surface is thinned by a fine screen-door pattern (its group then draws with the discarding variant). [0, 1]
   float glow = 0.0f;     ///< A soft bright rim that marks the surface out. [0, 1]
   // Grass and flowers: a copy right at the lens or on the line of sight to the view's subject
   // sinks into the ground in the vertex shader, so it never fills the bottom of the picture.
