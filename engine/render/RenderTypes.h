@@ -77,7 +77,7 @@ struct RenderSettings {
   bool softShadows = true;     ///< Filtered (PCF) shadow edges instead of one hard tap.
   float shadowDistance = 60.0f;  ///< How far from the camera shadows reach, world units.
   float renderScale = 1.0f;    ///< The 3D scene's resolution relative to the screen. [Limit: 0.25..1]
-  bool ambientOcclusion = false;  ///< Darkened creases and contact, worked out from the depth at half resolution.
+  bool ambientOcclusion = false;  ///< Darkened creases and contact, worked out from the depth at quarter resolution.
   bool bloom = false;          ///< A soft glow around what is brighter than white (the sun, highlights).
   bool toneMapping = false;    ///< Overbright colours roll off towards white instead of clipping.
   bool terrainDetail = true;   ///< Tiling detail on the ground; off: its plain layer colours.

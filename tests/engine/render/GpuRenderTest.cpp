@@ -696,6 +696,79 @@ TEST_F(GpuRenderTest, NormalMapsAndSmoothnessShadeALitSurface) {
   r().releaseTexture(leaning);
 }
 
+// The screen passes each do their one thing: occlusion darkens where a box meets the ground,
+// the glow spreads round what is brighter than white, the tone curve rolls that off below
+// clipping; and none of them shifts the colour of open, ordinary ground.
+TEST_F(GpuRenderTest, ScreenPassesDarkenCreasesGlowAndRollOffHighlightsOnly) {
+  MeshHandle ground = r().uploadMesh(primitives::plane(40, 40, 1, glm::vec4(0.3f, 0.45f, 0.25f, 1)));
+  MeshHandle box = r().uploadMesh(primitives::box({2, 2, 2}, glm::vec4(0.5f, 0.5f, 0.5f, 1)));
+  MeshHandle panel = r().uploadMesh(pictureQuad(0.6f));
+  ASSERT_TRUE(ground && box && panel);
+  CameraView cam = camera({0, 4, 9}, {0, 0.5f, 0});
+  Lighting light;
+  light.fogStart = 500;
+  light.fogEnd = 600;
+  auto frame = [&](bool occlusion, bool glow, bool tone) {
+    RenderSettings s{0, 0, false, 60, 1};
+    s.ambientOcclusion = occlusion;
+    s.bloom = glow;
+    s.toneMapping = tone;
+    r().applySettings(s);
+    r().beginFrame(kWidth, kHeight, cam, light);
+    r().submit(ground, Material{}, glm::mat4(1.0f));
+    r().submit(box, Material{}, glm::translate(glm::mat4(1.0f), {-1.5f, 1, 0}));
+    Material bright;
+    bright.kind = MaterialKind::Unlit;
+    bright.tint = glm::vec4(1.3f, 1.3f, 1.3f, 1);  // brighter than white, as the sun's disc is
+    r().submit(panel, bright, glm::translate(glm::mat4(1.0f), {2.5f, 1.2f, 0}));
+    r().endScene();
+    return readScreen(kWidth, kHeight);
+  };
+  const Image plain = frame(false, false, false);
+  keep(plain, "post_none");
+  const glm::ivec2 open = project(cam, {0, 0, 3.5f}), crease = project(cam, {-1.5f, 0, 1.08f}),
+                   panelCentre = project(cam, {2.5f, 1.2f, 0}), besidePanel = project(cam, {2.5f, 1.2f + 0.75f, 0});
+  struct Case {
+    const char* name;
+    bool occlusion, glow, tone;
+  };
+  const Case cases[] = {
+      {"post_occlusion", true, false, false},
+      {"post_glow", false, true, false},
+      {"post_tone", false, false, true},
+      {"post_all", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Image f = frame(c.occlusion, c.glow, c.tone);
+    keep(f, c.name);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(f.pixel(open.x, open.y)[k], plain.pixel(open.x, open.y)[k], 6) << "open ground, channel " << k;
+    }
+    const int creaseNow = brightness(f.pixel(crease.x, crease.y)), creaseBefore = brightness(plain.pixel(crease.x, crease.y));
+    if (c.occlusion) {
+      EXPECT_LT(creaseNow, creaseBefore * 0.92f) << "the foot of the box";
+    } else {
+      EXPECT_NEAR(creaseNow, creaseBefore, 3);
+    }
+    const int beside = brightness(f.pixel(besidePanel.x, besidePanel.y)),
+              besideBefore = brightness(plain.pixel(besidePanel.x, besidePanel.y));
+    if (c.glow) {
+      EXPECT_GT(beside, besideBefore + 6) << "a glow round the bright panel";
+    } else {
+      EXPECT_NEAR(beside, besideBefore, 3);
+    }
+    if (c.tone && !c.glow) {
+      EXPECT_LT(brightness(f.pixel(panelCentre.x, panelCentre.y)), 250) << "rolled off below white";
+    }
+  }
+  EXPECT_EQ(brightness(plain.pixel(panelCentre.x, panelCentre.y)), 255) << "clipped without the tone curve";
+  r().releaseMesh(ground);
+  r().releaseMesh(box);
+  r().releaseMesh(panel);
+}
+
 // A model part as the model module offers one: a shared mesh, shared pictures, its own pose.
 class PosedPart : public Component, public RenderableMesh {
  public:
