@@ -21,8 +21,9 @@ void main() {
 )";
 
 // Ambient occlusion at quarter resolution from the depth alone: six points on a disc of about
-// half a metre around each pixel, turned by a per-pixel angle that the composite's taps blur
-// away; a point counts when it lies above the surface, less the further it is. Creases and
+// half a metre around each pixel, turned by one of four angles in a 2x2 pattern that the
+// composite's filtered lookup averages away; a point counts when it lies above the surface,
+// less the further it is. Creases and
 // contact shadows are soft by nature, so a quarter of the pixels (a sixteenth of the work of
 // full resolution) shows them as well as a finer pass would.
 const char* const kOcclusionFragment = R"(
@@ -47,7 +48,8 @@ void main() {
   const float radius = 0.6;
   float screenRadius = radius * uProjection.y * 0.5 / -p.z;
   if (screenRadius < 0.002) { fragColor = vec4(1.0); return; }
-  float angle = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  ivec2 cell = ivec2(gl_FragCoord.xy) & 1;
+  float angle = (float(cell.x + 2 * cell.y) + 0.5) * (6.2831853 / 24.0);
   mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
   float hidden = 0.0;
   for (int i = 0; i < 6; ++i) {
@@ -104,7 +106,6 @@ in vec2 vUv;
 uniform sampler2D uColor;
 uniform sampler2D uOcclusion;
 uniform sampler2D uBloom;
-uniform vec2 uOcclusionTexel;
 out vec4 fragColor;
 
 vec3 rollOff(vec3 x) {
@@ -116,10 +117,8 @@ vec3 rollOff(vec3 x) {
 void main() {
   vec3 color = texture(uColor, vUv).rgb;
 #if OCCLUSION
-  vec2 o = uOcclusionTexel * 0.75;
-  float ao = 0.25 * (texture(uOcclusion, vUv + vec2(-o.x, -o.y)).r + texture(uOcclusion, vUv + vec2(o.x, -o.y)).r +
-                     texture(uOcclusion, vUv + vec2(-o.x, o.y)).r + texture(uOcclusion, vUv + vec2(o.x, o.y)).r);
-  color *= mix(1.0, ao, 0.7);
+  // One filtered lookup: between texel centres it blends the four turns of the pattern.
+  color *= mix(1.0, texture(uOcclusion, vUv).r, 0.7);
 #endif
 #if BLOOM
   color += texture(uBloom, vUv).rgb * 0.45;
@@ -323,10 +322,6 @@ int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::m
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, destWidth, destHeight);
   glUseProgram(composite);
-  if (s.ambientOcclusion) {
-    glUniform2f(glGetUniformLocation(composite, "uOcclusionTexel"), 1.0f / static_cast<float>(occlusion_.width),
-                1.0f / static_cast<float>(occlusion_.height));
-  }
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++draws;
   glActiveTexture(GL_TEXTURE0);
