@@ -6,6 +6,8 @@
 // Budget (Mesa llvmpipe), with the animals: Low <= 20 ms, Medium <= 45 ms, High <= 110 ms,
 // Ultra <= 160 ms, at most 60 draw calls at every level, and the lowest level at least 4x
 // cheaper than the highest. The summary lines check them.
+// The CPU column is the whole process's, the rasteriser's threads included: on a shared,
+// loaded machine it tells the work a frame takes when the wall-clock time cannot.
 // WT_BENCH_SHOTS=<dir> keeps one frame per level as a PNG.
 #include <benchmark/benchmark.h>
 
@@ -352,6 +354,7 @@ class Summary : public benchmark::ConsoleReporter {
 BENCHMARK(BM_SceneFrame)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(2.0);
 

@@ -74,7 +74,7 @@ struct Lighting {
 struct RenderSettings {
   int msaaSamples = 4;         ///< 0, 2, 4 or 8. Counts beyond the driver's limit are made up by supersampling.
   int shadowMapSize = 1024;    ///< Texels per side; 0 turns shadows off. [Limit: 0 or 256..4096]
-  bool softShadows = true;     ///< Filtered (PCF) shadow edges instead of one hard tap.
+  bool softShadows = true;     ///< Nine filtered taps (an edge about three texels wide) instead of one (2x2 texels).
   float shadowDistance = 60.0f;  ///< How far from the camera shadows reach, world units.
   float renderScale = 1.0f;    ///< The 3D scene's resolution relative to the screen. [Limit: 0.25..1]
   bool ambientOcclusion = false;  ///< Darkened creases and contact, worked out from the depth at quarter resolution.

@@ -710,7 +710,9 @@ void Renderer::endScene() {
     r.maxSamples = 0;
     r.scene.ensure(width, height, 0);
   }
-  bool shadows = r.shadowMode() != 0 && r.shadow.ensure(r.settings.shadowMapSize, r.settings.softShadows);
+  // Always filtered: even the one tap of hard shadows then compares 2x2 texels, which keeps
+  // their edges from stepping in blocks for next to nothing.
+  bool shadows = r.shadowMode() != 0 && r.shadow.ensure(r.settings.shadowMapSize, true);
   r.frameShadowMode = shadows ? r.shadowMode() : 0;
 
   glDisable(GL_BLEND);

@@ -111,10 +111,14 @@ class Renderer {
 // 51,200-triangle island): 43 draw calls at most; the lowest settings (no MSAA, no shadows,
 // scale 0.75) draw a frame in about a third of the time of the highest (8x, 2048 soft).
 //
-// With 40 skinned, textured animals and the player (about 3,000 triangles and 30 joints each)
-// added to that scene (bench_render_scene_bench): 38 draw calls at most. Skinning is about a
-// fifth of their cost (some 2.4 ms a pass for all 41 on llvmpipe); the rest is the driver's
-// single-threaded vertex and triangle setup, which only fewer triangles (detail levels) cut.
+// bench_render_scene_bench draws the level's island (terrain, lake, grass and flowers) with
+// 2,000 props and 40 skinned, textured animals and the player (about 3,000 triangles and 30
+// joints each) from the chase camera: 47 draw calls at most. Skinning is about a fifth of the
+// animals' cost; the rest is the driver's single-threaded vertex and triangle setup, which only
+// fewer triangles (detail levels) cut. With the rasteriser on one thread (LP_NUM_THREADS=0, so
+// the process's CPU time is the frame's whole work, which a busy machine does not distort), a
+// frame with the animals costs about 56 ms at Low, 366 at Medium, 643 at High and 1,076 at
+// Ultra: Low some 19x cheaper than Ultra.
 //
 // Limits: one directional light; water is drawn after everything opaque and does not receive
 // shadows; transparent groups are not sorted against each other.
