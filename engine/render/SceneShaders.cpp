@@ -305,7 +305,7 @@ uniform vec3 uAmbient;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform float uTime;
-)" WT_FOG_UNIFORMS R"(
+)" WT_FOG_UNIFORMS WT_SHADING R"(
 out vec4 fragColor;
 
 // The slope of a few small wave trains travelling different ways, too fine for the geometry.
@@ -333,8 +333,8 @@ void main() {
   vec3 shallowTint = base.rgb * vec3(0.8, 1.25, 1.05) + vec3(0.05, 0.1, 0.06);
   vec3 deepTint = base.rgb * vec3(0.35, 0.55, 0.75);
   vec3 tint = mix(shallowTint, deepTint, deep);
-  float sun = max(dot(n, uSunDirection), 0.0);
-  vec3 body = tint * (uAmbient + uSunColor * (0.35 + 0.5 * sun));
+  // The body of the water takes the sun through the same ramp as the land around it.
+  vec3 body = tint * (uAmbient + uSunColor * (0.35 + 0.5 * sunRamp(dot(n, uSunDirection))));
   vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(reflect(-toEye, n).y * 1.5, 0.0, 1.0));
   vec3 color = mix(body, sky, fresnel);
   float glint = pow(max(dot(reflect(-uSunDirection, n), toEye), 0.0), 120.0);
