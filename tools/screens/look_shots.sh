@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Offscreen pictures of how the world looks, at the Low and the High quality level: every
 # story's opening view (once its tutorial has been read), the landmine going off at three
-# moments, a tree breaking, swimming and the crocodile. The game plays each shot itself, the way
+# moments, a tree in reach and breaking, a rock and a crate breaking, swimming and the crocodile. The game plays each shot itself, the way
 # the scripted story runs do; the quality level is chosen through the progress store, as the
 # settings panel leaves it.
 #
@@ -64,11 +64,26 @@ shots+=("tree_breaking|2|wait 1
 click ChangeToolButton
 wait 1.3
 goto Tree1
+wait 0.3
+screenshot SHOT_0_in_reach.png
 click HitButton
 wait 0.6
 screenshot SHOT_1.png
 wait 0.5
 screenshot SHOT_2.png")
+shots+=("rock_and_crate_breaking|2|wait 1
+click ChangeToolButton
+wait 1.3
+click ChangeToolButton
+wait 1.3
+goto Rock1
+click HitButton
+wait 0.6
+screenshot SHOT_1_rock.png
+goto Crate1
+click HitButton
+wait 0.6
+screenshot SHOT_2_crate.png")
 shots+=("swimming|1|walk-to Tile 90
 wait 2
 screenshot SHOT.png")
