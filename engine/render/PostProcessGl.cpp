@@ -22,7 +22,7 @@ void main() {
 
 // Ambient occlusion at quarter resolution from the depth alone: six points on a disc of about
 // half a metre around each pixel, turned by one of four angles in a 2x2 pattern that the
-// composite's filtered lookup averages away; a point counts when it lies above the surface,
+// composite's four filtered lookups average away exactly; a point counts when it lies above the surface,
 // less the further it is. Creases and
 // contact shadows are soft by nature, so a quarter of the pixels (a sixteenth of the work of
 // full resolution) shows them as well as a finer pass would.
@@ -106,6 +106,7 @@ in vec2 vUv;
 uniform sampler2D uColor;
 uniform sampler2D uOcclusion;
 uniform sampler2D uBloom;
+uniform vec2 uOcclusionTexel;
 out vec4 fragColor;
 
 vec3 rollOff(vec3 x) {
@@ -117,8 +118,12 @@ vec3 rollOff(vec3 x) {
 void main() {
   vec3 color = texture(uColor, vUv).rgb;
 #if OCCLUSION
-  // One filtered lookup: between texel centres it blends the four turns of the pattern.
-  color *= mix(1.0, texture(uOcclusion, vUv).r, 0.7);
+  // Filtered lookups half a texel either way each side: together they weigh the four turns of
+  // the pattern equally wherever the pixel falls, so it never shows as dots.
+  vec2 o = uOcclusionTexel * 0.5;
+  float ao = 0.25 * (texture(uOcclusion, vUv + vec2(-o.x, -o.y)).r + texture(uOcclusion, vUv + vec2(o.x, -o.y)).r +
+                     texture(uOcclusion, vUv + vec2(-o.x, o.y)).r + texture(uOcclusion, vUv + vec2(o.x, o.y)).r);
+  color *= mix(1.0, ao, 0.7);
 #endif
 #if BLOOM
   color += texture(uBloom, vUv).rgb * 0.45;
@@ -322,6 +327,10 @@ int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::m
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, destWidth, destHeight);
   glUseProgram(composite);
+  if (s.ambientOcclusion) {
+    glUniform2f(glGetUniformLocation(composite, "uOcclusionTexel"), 1.0f / static_cast<float>(occlusion_.width),
+                1.0f / static_cast<float>(occlusion_.height));
+  }
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++draws;
   glActiveTexture(GL_TEXTURE0);
