@@ -115,10 +115,14 @@ class Renderer {
 // 2,000 props and 40 skinned, textured animals and the player (about 3,000 triangles and 30
 // joints each) from the chase camera: 47 draw calls at most. Skinning is about a fifth of the
 // animals' cost; the rest is the driver's single-threaded vertex and triangle setup, which only
-// fewer triangles (detail levels) cut. With the rasteriser on one thread (LP_NUM_THREADS=0, so
-// the process's CPU time is the frame's whole work, which a busy machine does not distort), a
-// frame with the animals costs about 56 ms at Low, 366 at Medium, 643 at High and 1,076 at
-// Ultra: Low some 19x cheaper than Ultra.
+// fewer triangles (detail levels) cut. On a machine with little else running (15 cores), a
+// frame with the animals takes about 25 ms at Low, 63 at Medium, 87 at High and 114 at Ultra
+// (Low 4.6x cheaper than Ultra); without them 17, 53, 75 and 131. With the rasteriser on one
+// thread (LP_NUM_THREADS=0, so the process's CPU time is the frame's whole work, which a busy
+// machine does not distort), with the animals: about 56 ms of work at Low, 366 at Medium, 643
+// at High and 1,076 at Ultra. Low's floor is the driver's vertex work for the animals' 120,000
+// skinned triangles, on one thread whatever the level: detail levels for distant animals are
+// what would bring it under 20 ms.
 //
 // Limits: one directional light; water is drawn after everything opaque and does not receive
 // shadows; transparent groups are not sorted against each other.
