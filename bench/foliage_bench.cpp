@@ -1,13 +1,17 @@
 // What the grass and flowers cost a frame, per quality level: the level scene's island terrain
 // seen from a character's height on the south-west meadow at 1280 x 720 offscreen, with the
 // foliage field off and on (the difference is the foliage's share of the frame).
-// Budget: the foliage adds at most 2 draw calls a frame, and at the lowest level at most 3 ms
-// (Mesa llvmpipe). The summary lines print the figures. WT_BENCH_SHOTS=<dir> keeps one frame
-// per level and setting as a PNG.
+// Budget: the foliage adds at most 2 draw calls a frame, at the lowest level at most 3 ms, and
+// at Medium and High at most a quarter of the frame (Mesa llvmpipe). The summary lines print
+// the figures. On a busy machine the wall times swing by several times; LP_NUM_THREADS=0 makes
+// the driver draw on the calling thread, so the CPU times (and the summary's share) then count
+// the frame's whole work and compare well. WT_BENCH_SHOTS=<dir> keeps one frame per level and
+// setting as a PNG.
 #include <benchmark/benchmark.h>
 
 #include "RenderBenchWorld.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -78,7 +82,11 @@ World& world() {
   return w;
 }
 
-std::map<std::pair<int, int>, std::pair<double, int>> results;  // (level, foliage) -> ms, draw calls
+struct Result {
+  double ms = 0, cpuMs = 0;
+  int drawCalls = 0;
+};
+std::map<std::pair<int, int>, Result> results;  // (level, foliage 0/1)
 
 void BM_FoliageFrame(benchmark::State& state) {
   World& w = world();
@@ -105,7 +113,7 @@ void BM_FoliageFrame(benchmark::State& state) {
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["instances"] = stats.instances;
   state.counters["triangles"] = static_cast<double>(stats.triangles);
-  results[{level, withFoliage ? 1 : 0}].second = stats.drawCalls;
+  results[{level, withFoliage ? 1 : 0}].drawCalls = stats.drawCalls;
 }
 
 class Summary : public benchmark::ConsoleReporter {
@@ -113,9 +121,13 @@ class Summary : public benchmark::ConsoleReporter {
   using ConsoleReporter::ConsoleReporter;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (!r.error_occurred && r.iterations > 0) {
+      // With --benchmark_repetitions the mean, reported after the single runs, is kept.
+      const bool kept = r.run_type == Run::RT_Iteration || r.aggregate_name == "mean";
+      if (!r.error_occurred && r.iterations > 0 && kept) {
         const std::string& args = r.run_name.args;  // "level/foliage"
-        results[{std::stoi(args), std::stoi(args.substr(args.find('/') + 1))}].first = r.GetAdjustedRealTime();
+        Result& result = results[{std::stoi(args), std::stoi(args.substr(args.find('/') + 1))}];
+        result.ms = r.GetAdjustedRealTime();
+        result.cpuMs = r.GetAdjustedCPUTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -136,11 +148,19 @@ int main(int argc, char** argv) {
   for (int level = 0; level < 4; ++level) {
     auto off = results.find({level, 0}), on = results.find({level, 1});
     if (off == results.end() || on == results.end()) continue;
-    const int calls = on->second.second - off->second.second;
-    const double ms = on->second.first - off->second.first;
-    std::printf("summary: %s foliage adds %.2f ms and %d draw calls (budget 2: %s)", built->quality->level(level).name.c_str(),
-                ms, calls, calls <= 2 ? "met" : "MISSED");
-    if (level == 0) std::printf(" (lowest level budget 3 ms: %s)", ms <= 3.0 ? "met" : "MISSED");
+    const int calls = on->second.drawCalls - off->second.drawCalls;
+    const double ms = on->second.ms - off->second.ms;
+    // With the driver on one thread the CPU time is the frame's whole work, and steadier.
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    const bool oneThread = threads && std::string(threads) == "0";
+    const double cpuMs = on->second.cpuMs - off->second.cpuMs;
+    const double share = oneThread ? cpuMs / std::max(on->second.cpuMs, 1e-9) : ms / std::max(on->second.ms, 1e-9);
+    std::printf("summary: %s foliage adds %.2f ms (%.2f ms CPU), %.0f %% of the frame's %s, and %d draw calls (budget 2: %s)",
+                built->quality->level(level).name.c_str(), ms, cpuMs, 100.0 * share, oneThread ? "CPU time" : "time",
+                calls, calls <= 2 ? "met" : "MISSED");
+    const double cost = oneThread ? cpuMs : ms;
+    if (level == 0) std::printf(" (lowest level budget 3 ms: %s)", cost <= 3.0 ? "met" : "MISSED");
+    if (level == 1 || level == 2) std::printf(" (a quarter of the frame: %s)", share <= 0.25 ? "met" : "MISSED");
     std::printf("\n");
   }
   built.reset();

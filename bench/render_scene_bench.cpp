@@ -1,10 +1,13 @@
 // Frame cost of a whole scene through the render system at 1280 x 720 offscreen, per quality
-// level: a terrain patch, the sea and 2,000 props built from MeshRenderer parts (trees, rocks,
-// crates, bushes), seen from a third-person camera; with the second argument 1, also 40
-// skinned, textured animals of 8 kinds and the player, posed every frame.
-// Budget: without the animals at most 50 draw calls a frame and the lowest level at least twice
-// as fast as the highest; with them at most 60 draw calls, Low <= 20 ms, Medium <= 45 ms and
-// High <= 110 ms (Mesa llvmpipe). The summary lines check them.
+// level: the level's island (painted terrain, the lake, grass and flowers) with 2,000 props
+// built from MeshRenderer parts (trees, rocks, crates, bushes) over its land, seen by the chase
+// camera from behind a player on the meadow; with the second argument 1, also 40 skinned,
+// textured animals of 8 kinds grazing ahead and the player, posed every frame.
+// Budget (Mesa llvmpipe), with the animals: Low <= 20 ms, Medium <= 45 ms, High <= 110 ms,
+// Ultra <= 160 ms, at most 60 draw calls at every level, and the lowest level at least 4x
+// cheaper than the highest. The summary lines check them.
+// The CPU column is the whole process's, the rasteriser's threads included: on a shared,
+// loaded machine it tells the work a frame takes when the wall-clock time cannot.
 // WT_BENCH_SHOTS=<dir> keeps one frame per level as a PNG.
 #include <benchmark/benchmark.h>
 
@@ -37,6 +40,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sun.h"
 #include "engine/scene/Content.h"
+#include "engine/world/Terrain.h"
 
 namespace {
 
@@ -232,22 +236,16 @@ World& world() {
   World& w = *built;
   if (!w.start()) return w;
 
+  Terrain* island = w.addIsland();
+  auto onGround = [island](float x, float z) { return glm::vec3(x, island->heightAt(x, z), z); };
+  // Where a player stands in the first story's meadow, seen by the chase camera from its usual
+  // 2.5 m behind and 1 m above.
+  const glm::vec3 player = onGround(-33, 41);
+  const glm::vec3 ahead = glm::normalize(glm::vec3(12, 0, -10));
   SceneObject* camera = w.runtime.createObject("Main Camera");
-  camera->setPosition({0, 14, 78});
-  camera->lookAt({0, 0, 10});
-  camera->add<Camera>()->fieldOfView = 55;
-  SceneObject* sun = w.runtime.createObject("Sun");
-  sun->setEulerAngles({50, 150, 0});
-  sun->add<Sun>();
-
-  SceneObject* terrain = w.runtime.createObject("Terrain");
-  w.addPart(terrain, {shape("plane", 160, 160, 8), {}, {0.36f, 0.64f, 0.28f, 1}});
-  terrain->children()[0]->get<MeshRenderer>()->mesh.subdivisions = 64;
-  terrain->children()[0]->get<MeshRenderer>()->castShadows = false;
-  SceneObject* sea = w.runtime.createObject("Sea", nullptr);
-  sea->setPosition({0, 0.05f, -130});
-  w.addPart(sea, {shape("plane", 400, 100, 8), {}, {0.1f, 0.42f, 0.62f, 0.8f}});
-  sea->children()[0]->get<MeshRenderer>()->material = MaterialKind::Water;
+  camera->setPosition(player - ahead * 2.5f + glm::vec3(0, 1.5f, 0));
+  camera->lookAt(player + glm::vec3(0, 0.5f, 0));
+  camera->add<Camera>()->fieldOfView = 60;
 
   const glm::vec4 bark(0.45f, 0.3f, 0.17f, 1), needles(0.1f, 0.45f, 0.22f, 1), leaves(0.3f, 0.6f, 0.2f, 1),
       stone(0.55f, 0.54f, 0.52f, 1), wood(0.62f, 0.45f, 0.25f, 1);
@@ -260,10 +258,15 @@ World& world() {
       {{shape("sphere", 0.6f, 1, 7), {0, 0.4f, 0}, leaves}, {shape("sphere", 0.45f, 1, 6), {0.5f, 0.3f, 0.2f}, leaves}},
   };
   std::mt19937 random(7);
-  std::uniform_real_distribution<float> coordinate(-75.f, 75.f), unit(0.f, 1.f);
+  std::uniform_real_distribution<float> coordinate(-62.f, 62.f), unit(0.f, 1.f);
   for (int i = 0; i < kProps; ++i) {
+    glm::vec3 at = onGround(coordinate(random), coordinate(random));
+    // Not in the lake, nor on the player's few metres, which the chase camera keeps in view.
+    while (at.y < 0.3f || glm::distance(glm::vec2(at.x, at.z), glm::vec2(player.x, player.z)) < 8.f) {
+      at = onGround(coordinate(random), coordinate(random));
+    }
     SceneObject* prop = w.runtime.createObject("Prop");
-    prop->setPosition({coordinate(random), 0, coordinate(random) - 5});
+    prop->setPosition(at);
     prop->setEulerAngles({0, unit(random) * 360.f, 0});
     prop->setLocalScale(glm::vec3(0.8f + 0.5f * unit(random)));
     for (const Part& p : kinds[static_cast<size_t>(i) % kinds.size()]) w.addPart(prop, p);
@@ -279,12 +282,16 @@ World& world() {
   }
   w.animals = w.runtime.createObject("Animals");
   for (int i = 0; i <= kAnimals; ++i) {
-    bool player = i == kAnimals;
-    SceneObject* animal = w.runtime.createObject(player ? "Player" : "Animal", w.animals);
-    animal->setPosition(player ? glm::vec3(0, 0, 66) : glm::vec3(coordinate(random) * 0.4f, 0, 15 + 45 * unit(random)));
-    animal->setEulerAngles({0, unit(random) * 360.f, 0});
+    const bool isPlayer = i == kAnimals;
+    SceneObject* animal = w.runtime.createObject(isPlayer ? "Player" : "Animal", w.animals);
+    // The animals graze in the 40 m of meadow ahead of the player.
+    const glm::vec3 side(-ahead.z, 0, ahead.x);
+    const float forward = 4 + 36 * unit(random), across = (unit(random) - 0.5f) * forward * 1.1f;
+    const glm::vec3 spot = player + ahead * forward + side * across;
+    animal->setPosition(isPlayer ? player : onGround(spot.x, spot.z));
+    animal->setEulerAngles({0, isPlayer ? glm::degrees(std::atan2(ahead.x, ahead.z)) : unit(random) * 360.f, 0});
     auto* c = animal->add<BenchCreature>();
-    c->model = &w.creatures[player ? kAnimalKinds : static_cast<size_t>(i % kAnimalKinds)];
+    c->model = &w.creatures[isPlayer ? kAnimalKinds : static_cast<size_t>(i % kAnimalKinds)];
     c->phase = unit(random) * 6.f;
   }
   return w;
@@ -347,6 +354,7 @@ class Summary : public benchmark::ConsoleReporter {
 BENCHMARK(BM_SceneFrame)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(2.0);
 
@@ -356,21 +364,20 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::map<int, Result> rigid, animated;
   for (auto& [key, r] : results) (key.second ? animated : rigid)[key.first] = r;
-  if (rigid.size() >= 2) {
-    int most = 0;
-    for (auto& [level, r] : rigid) most = std::max(most, r.drawCalls);
-    const Result& low = rigid.begin()->second;
-    const Result& high = rigid.rbegin()->second;
-    const double ratio = low.ms > 0 ? high.ms / low.ms : 0;
-    std::printf("summary: at most %d draw calls a frame (budget 50: %s); lowest level %.2f ms, highest %.2f ms, "
-                "%.2fx faster (target 2x: %s)\n",
-                most, most <= 50 ? "met" : "MISSED", low.ms, high.ms, ratio, ratio >= 2 ? "met" : "MISSED");
-  }
-  const double targets[] = {20, 45, 110};  // Low, Medium, High
-  for (auto& [level, r] : animated) {
-    std::printf("summary with animals: %s %.2f ms", built->quality->level(level).name.c_str(), r.ms);
-    if (level < 3) std::printf(" (target %.0f: %s)", targets[level], r.ms <= targets[level] ? "met" : "MISSED");
-    std::printf(", %d draw calls (budget 60: %s)\n", r.drawCalls, r.drawCalls <= 60 ? "met" : "MISSED");
+  const double targets[] = {20, 45, 110, 160};  // Low, Medium, High, Ultra
+  for (const auto* set : {&rigid, &animated}) {
+    for (auto& [level, r] : *set) {
+      std::printf("summary%s: %s %.2f ms", set == &animated ? " with animals" : "", built->quality->level(level).name.c_str(),
+                  r.ms);
+      if (set == &animated && level < 4) std::printf(" (target %.0f: %s)", targets[level], r.ms <= targets[level] ? "met" : "MISSED");
+      std::printf(", %d draw calls (budget 60: %s)\n", r.drawCalls, r.drawCalls <= 60 ? "met" : "MISSED");
+    }
+    if (set->size() >= 2) {
+      const double low = set->begin()->second.ms, high = set->rbegin()->second.ms;
+      const double ratio = low > 0 ? high / low : 0;
+      std::printf("summary%s: the lowest level %.2fx cheaper than the highest (target 4x: %s)\n",
+                  set == &animated ? " with animals" : "", ratio, ratio >= 4 ? "met" : "MISSED");
+    }
   }
   built.reset();
   benchmark::Shutdown();

@@ -18,6 +18,7 @@ CameraView Camera::view(float aspect, float farLimit) const {
   const SceneObject& o = object();
   CameraView v;
   v.position = o.position();
+  v.focusDistance = focusDistance;
   v.view = glm::lookAt(v.position, v.position + o.forward(), o.up());
   const float zNear = std::max(near, 1e-3f);
   const float zFar = std::max(std::min(far, farLimit), zNear * 2.f);

@@ -18,6 +18,9 @@ class Camera : public Component {
   float far = 1000.f;        ///< Far clip plane, world units; the quality level's draw distance caps it.
   bool solidBackground = false;     ///< Clear to `background` instead of the sun's sky gradient.
   glm::vec3 background{0.2f, 0.3f, 0.4f};
+  // Run time, not read from files: how far ahead the followed subject stands (SightLineFade
+  // keeps it), so foliage on the way to it can clear. 0: none.
+  float focusDistance = 0.f;
 
   // The view from this object's world transform (scale ignored) for a screen of `aspect`
   // (width / height), with the far plane at most `farLimit`.

@@ -55,7 +55,7 @@ void DrawQueue::add(MeshHandle mesh, const Material& material, const glm::mat4& 
       {model, material.tint, {skinned ? static_cast<float>(firstJoint) : 0.0f, std::clamp(material.metallic, 0.0f, 1.0f),
                               roughness, 0.0f},
        {std::max(material.sway, 0.0f), std::clamp(material.opacity, 0.0f, 1.0f), std::clamp(material.glow, 0.0f, 1.0f),
-        0.0f}});
+        material.clearsView ? 1.0f : 0.0f}});
   ++instanceCount_;
 }
 

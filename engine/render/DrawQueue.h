@@ -19,7 +19,7 @@ struct InstanceData {
   // x: the first joint of the instance's palette in the frame's palette texture (skinned
   // batches only); y: metalness; z: roughness.
   glm::vec4 surface{0.0f, 0.0f, 1.0f, 0.0f};
-  // x: wind sway; y: opacity; z: glow (Material's fields of the same names); w: unused.
+  // x: wind sway; y: opacity; z: glow (Material's fields of the same names); w: 1 when it clears the view.
   glm::vec4 accent{0.0f, 1.0f, 0.0f, 0.0f};
 };
 

@@ -46,11 +46,12 @@ void ParticleSystem::start(std::string_view effect, const glm::vec3& position, c
   if (!k.description) return;
   ++k.started;
   for (const EmitterDescription& e : k.description->emitters) {
-    if (e.count == 0) continue;
+    const int count = sharedCount(e.count, share_);
+    if (count == 0) continue;
     if (e.delay <= 0.f) {
-      pool_.emit(e, position, up, e.count, random_);
+      pool_.emit(e, position, up, count, random_);
     } else if (pendingCount_ < pending_.size()) {
-      pending_[pendingCount_++] = {&e, position, up, e.delay};
+      pending_[pendingCount_++] = {&e, position, up, e.delay, count};
     }
   }
   if (k.description->shakeStrength > shakeStrength_ * (shakeLeft_ / std::max(shakeSeconds_, 1e-3f))) {
@@ -70,9 +71,18 @@ void ParticleSystem::sustain(std::string_view effect, const glm::vec3& position,
     // Whole particles due between the two clock readings, so any frame rate emits the same.
     // A hair of tolerance keeps summed frame times from losing a particle at each whole one.
     constexpr float kSlack = 1e-4f;
-    const int n = static_cast<int>(std::floor(clock * e.rate + kSlack) - std::floor(before * e.rate + kSlack));
+    const float rate = e.rate * share_;
+    const int n = static_cast<int>(std::floor(clock * rate + kSlack) - std::floor(before * rate + kSlack));
     if (n > 0) pool_.emit(e, position, {0.f, 1.f, 0.f}, n, random_);
   }
+}
+
+void ParticleSystem::setShare(float share) { share_ = share > 0.f ? std::min(share, 1.f) : 0.f; }
+
+int ParticleSystem::sharedCount(int count, float share) {
+  if (count <= 0 || !(share > 0.f)) return 0;
+  if (share >= 1.f) return count;
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(count) * share)));
 }
 
 void ParticleSystem::advance(float dt) {
@@ -85,7 +95,7 @@ void ParticleSystem::advance(float dt) {
       ++i;
       continue;
     }
-    pool_.emit(*p.emitter, p.position, p.up, p.emitter->count, random_);
+    pool_.emit(*p.emitter, p.position, p.up, p.count, random_);
     p = pending_[--pendingCount_];
   }
   pool_.update(dt);

@@ -3,7 +3,8 @@
 // (effects/<Name>.json, read once), keeps delayed bursts and steady streams going, and advances
 // the particle pool once a frame. The render system owns it and offers it as a runtime service;
 // headless runs have none, so game code that starts an effect does nothing there and plays the
-// same. It also carries the camera shake that effects ask for.
+// same. It also carries the camera shake that effects ask for. The quality level in force sets
+// what share of each effect's particles is spawned, so slow devices draw lighter effects.
 #include <array>
 #include <glm/glm.hpp>
 #include <memory>
@@ -33,6 +34,13 @@ class ParticleSystem : public Subsystem {
   // caller's own seconds of this effect so far, advanced here.
   void sustain(std::string_view effect, const glm::vec3& position, float dt, float& clock);
 
+  // The share (0..1) of every burst and stream spawned from now on; a burst that has any
+  // particles keeps at least one (a flash, a scorch mark), a stream runs at that share of its rate.
+  void setShare(float share);
+  float share() const { return share_; }
+  // How many of a burst of `count` particles a share of `share` spawns.
+  static int sharedCount(int count, float share);
+
   // Releases delayed bursts that are due, then ages and moves every particle.
   void advance(float dt);
   // Adds the shake in force to a camera's view.
@@ -54,6 +62,7 @@ class ParticleSystem : public Subsystem {
     const EmitterDescription* emitter = nullptr;
     glm::vec3 position{0.f}, up{0.f, 1.f, 0.f};
     float wait = 0.f;
+    int count = 0;  // the share of the burst, fixed when the effect started
   };
 
   Known& lookUp(std::string_view effect);
@@ -64,6 +73,7 @@ class ParticleSystem : public Subsystem {
   std::unordered_map<std::string, Known> known_;
   std::array<Pending, 64> pending_{};
   size_t pendingCount_ = 0;
+  float share_ = 1.f;
   float shakeStrength_ = 0.f, shakeSeconds_ = 0.f, shakeLeft_ = 0.f, time_ = 0.f;
 };
 

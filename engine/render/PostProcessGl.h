@@ -1,6 +1,6 @@
 #pragma once
 // Internal to engine/render: the passes between the finished scene and the window at the
-// levels that ask for them: ambient occlusion from the depth at half resolution, a soft glow
+// levels that ask for them: ambient occlusion from the depth at quarter resolution, a soft glow
 // around the brightest parts at quarter resolution, and the tone curve, all put together in the
 // one pass that scales the picture onto the window.
 #include <epoxy/gl.h>

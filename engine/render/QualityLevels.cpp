@@ -51,7 +51,11 @@ QualityLevels QualityLevels::fromJson(const nlohmann::json& doc) {
       level.drawDistance = l.value("drawDistance", 150.f);
       level.foliageDensity = std::clamp(l.value("foliageDensity", 1.f), 0.f, 1.f);
       level.foliageDistance = l.value("foliageDistance", 50.f);
+      level.particleShare = std::clamp(l.value("particles", 1.f), 0.f, 1.f);
       level.terrainDetail = l.value("terrainDetail", true);
+      level.ambientOcclusion = l.value("ambientOcclusion", false);
+      level.bloom = l.value("bloom", false);
+      level.toneMapping = l.value("toneMapping", false);
       for (float v : {level.shadowDistance, level.renderScale, level.drawDistance, level.foliageDistance}) {
         if (!(v > 0 && v <= 1e6f)) throw std::runtime_error("quality: level " + std::to_string(q.levels_.size()) +
                                                          ": distances and renderScale must be from 0 to 1e6");

@@ -24,7 +24,11 @@ struct QualityLevel {
   float drawDistance = 150.f;   // far plane and fog end, world units
   float foliageDensity = 1.f;   // share of the scattered grass and flowers drawn, 0..1
   float foliageDistance = 50.f; // world units from the camera where foliage has faded out
+  float particleShare = 1.f;    // share of each effect's particles spawned, 0..1
   bool terrainDetail = true;    // tiling detail textures on the ground
+  bool ambientOcclusion = false;  // darkened creases and contact shadows (a screen pass)
+  bool bloom = false;             // a glow around the brightest parts of the picture
+  bool toneMapping = false;       // overbright colours roll off instead of clipping
 };
 
 // What the renderer should do now: the active level with the anti-aliasing in force.

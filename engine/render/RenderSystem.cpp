@@ -53,12 +53,16 @@ void RenderSystem::applyQuality(const RenderQuality& q) {
   s.shadowMapSize = q.shadowMapSize;
   s.softShadows = q.level.softShadows;
   s.terrainDetail = q.level.terrainDetail;
+  s.ambientOcclusion = q.level.ambientOcclusion;
+  s.bloom = q.level.bloom;
+  s.toneMapping = q.level.toneMapping;
   s.shadowDistance = q.level.shadowDistance;
   s.renderScale = q.level.renderScale;
   renderer_.applySettings(s);
   drawDistance_ = q.level.drawDistance;
   foliageDensity_ = q.level.foliageDensity;
   foliageDistance_ = q.level.foliageDistance;
+  particles_->setShare(q.level.particleShare);
 }
 
 void RenderSystem::rebuild() {
@@ -226,10 +230,10 @@ void RenderSystem::render() {
       renderer_.submitSkinned(e.handle, material, world, skin);
     }
   }
-  renderer_.submitParticles(particles_->pool().instances(glm::vec3(glm::row(view.view, 0)), glm::vec3(glm::row(view.view, 1))));
   for (const ScatterEntry& s : scatters_) {
     if (s.component->activeAndEnabled()) submitScatter(s, view.position);
   }
+  renderer_.submitParticles(particles_->pool().instances(glm::vec3(glm::row(view.view, 0)), glm::vec3(glm::row(view.view, 1))));
   renderer_.endScene();
 }
 
@@ -244,6 +248,7 @@ void RenderSystem::submitScatter(const ScatterEntry& e, const glm::vec3& cameraP
     material.tint = batch.color;
     material.castsShadow = batch.castsShadow;
     material.sway = batch.sway;
+    material.clearsView = true;
     if (batch.surface) {
       material.texture = textureFor(batch.surface->baseColor);
       material.normalMap = textureFor(batch.surface->normal);
@@ -254,9 +259,12 @@ void RenderSystem::submitScatter(const ScatterEntry& e, const glm::vec3& cameraP
     for (const ScatterCell& cell : batch.cells) {
       if (glm::distance(cell.center, eye) > foliageDistance_ + cell.radius) continue;
       const uint32_t shown = scatterShare(cell.count, foliageDensity_);
-      for (uint32_t i = cell.first; i < cell.first + shown; ++i) {
-        glm::mat4 m = batch.placements[i];
-        const float keep = scatterFade(glm::distance(glm::vec3(m[3]), eye), foliageDistance_);
+      for (uint32_t k = 0; k < shown; ++k) {
+        glm::mat4 m = batch.placements[cell.first + k];
+        const float distance = glm::distance(glm::vec3(m[3]), eye);
+        // The cell's copies come in a random order, so keeping its first part thins evenly.
+        if (static_cast<float>(k) >= static_cast<float>(shown) * scatterThinning(distance, foliageDistance_)) continue;
+        const float keep = scatterFade(distance, foliageDistance_);
         if (keep <= 0.02f) continue;
         // Shrinking into the ground reads as the field thinning, without any blending.
         m[0] *= keep;

@@ -27,7 +27,7 @@ struct TextureOptions {
 };
 
 enum class MaterialKind : uint8_t {
-  Lit,    ///< Sun (Lambert) + ambient + shadows + fog.
+  Lit,    ///< The stylised sun ramp with rim light + ambient + shadows + fog.
   Terrain,  ///< Lit like Lit; the vertex colour is the ground's layer blend, the texture its tiling detail.
   Unlit,  ///< Vertex colour x tint x texture, fogged; for effects and markers.
   Water,  ///< Animated waves, fresnel colour, slightly transparent; drawn after everything opaque.
@@ -46,14 +46,18 @@ struct Material {
   float roughness = 1.0f;    ///< [0, 1]; fully rough surfaces have no highlight.
   // Each per draw like the tint (lit only): how the surface moves and shows beyond its shading.
   float sway = 0.0f;     ///< Wind bend, metres per metre of height above the mesh's origin. [>= 0]
-  float opacity = 1.0f;  ///< Below one the surface is thinned by a fine screen-door pattern. [0, 1]
+  float opacity = 1.0f;  ///< Below one the surface is thinned by a fine screen-door pattern (its group then draws with the discarding variant). [0, 1]
   float glow = 0.0f;     ///< A soft bright rim that marks the surface out. [0, 1]
+  // Grass and flowers: a copy right at the lens or on the line of sight to the view's subject
+  // sinks into the ground in the vertex shader, so it never fills the bottom of the picture.
+  bool clearsView = false;
 };
 
 struct CameraView {
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
   glm::vec3 position{0.0f};
+  float focusDistance = 0.0f;  ///< How far ahead the subject of the view stands (0: none); foliage clears the way to it. [units]
 };
 
 struct Lighting {
@@ -70,9 +74,12 @@ struct Lighting {
 struct RenderSettings {
   int msaaSamples = 4;         ///< 0, 2, 4 or 8. Counts beyond the driver's limit are made up by supersampling.
   int shadowMapSize = 1024;    ///< Texels per side; 0 turns shadows off. [Limit: 0 or 256..4096]
-  bool softShadows = true;     ///< Filtered (PCF) shadow edges instead of one hard tap.
+  bool softShadows = true;     ///< Nine filtered taps (an edge about three texels wide) instead of one (2x2 texels).
   float shadowDistance = 60.0f;  ///< How far from the camera shadows reach, world units.
   float renderScale = 1.0f;    ///< The 3D scene's resolution relative to the screen. [Limit: 0.25..1]
+  bool ambientOcclusion = false;  ///< Darkened creases and contact, worked out from the depth at quarter resolution.
+  bool bloom = false;          ///< A soft glow around what is brighter than white (the sun, highlights).
+  bool toneMapping = false;    ///< Overbright colours roll off towards white instead of clipping.
   bool terrainDetail = true;   ///< Tiling detail on the ground; off: its plain layer colours.
 };
 

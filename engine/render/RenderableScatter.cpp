@@ -20,4 +20,11 @@ float scatterFade(float distance, float fadeDistance) {
   return t * t * (3.f - 2.f * t);
 }
 
+float scatterThinning(float distance, float fadeDistance) {
+  if (!(fadeDistance > 0.f)) return 0.f;
+  constexpr float kFarShare = 1.f / 3.f;
+  const float t = std::clamp((distance / fadeDistance - 1.f / 3.f) * 1.5f, 0.f, 1.f);
+  return 1.f + (kFarShare - 1.f) * t;
+}
+
 }  // namespace wt

@@ -1,8 +1,9 @@
 #pragma once
 // What the render system draws as many copies of a few meshes held by one component (grass,
 // flowers): one batch of placements per mesh, grouped into cells. The render system draws the
-// copies of the cells near the camera, thinned to the quality level's foliage density and
-// shrunk away towards its foliage distance, so a field of thousands costs one draw per mesh.
+// copies of the cells near the camera, thinned to the quality level's foliage density (and
+// further with distance) and shrunk away towards its foliage distance, so a field of thousands
+// costs one draw per mesh.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -46,5 +47,10 @@ uint32_t scatterShare(uint32_t count, float density);
 // How much of its size a copy keeps at `distance` from the camera: 1 up to 70 % of
 // `fadeDistance`, easing to 0 at it.
 float scatterFade(float distance, float fadeDistance);
+// The share of a cell's drawn copies kept at `distance`: all of them up to a third of
+// `fadeDistance`, thinning evenly to a third of them at it. Most copies of a field lie far out,
+// where they are a few pixels each and the ground's own colour already reads as grass, so this
+// halves what a field costs without a visible edge.
+float scatterThinning(float distance, float fadeDistance);
 
 }  // namespace wt

@@ -11,9 +11,11 @@
 
 #include <glm/gtc/type_precision.hpp>
 
+#include "engine/render/CloudNoise.h"
 #include "engine/render/DrawQueue.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/ParticleDrawGl.h"
+#include "engine/render/PostProcessGl.h"
 #include "engine/render/RenderTargetsGl.h"
 #include "engine/render/SceneShadersGl.h"
 #include "engine/render/ShaderGl.h"
@@ -54,6 +56,7 @@ constexpr int kPaletteRowTexels = kPaletteJointsPerRow * 3;
 constexpr float kSkinnedBoundsGrowth = 1.5f;
 
 constexpr int kShadowTextureUnit = 1, kPaletteTextureUnit = 2, kNormalMapTextureUnit = 3, kSurfaceMapTextureUnit = 4;
+constexpr int kCloudTextureUnit = 5;
 
 // A linked program and the locations of every uniform the scene passes set (-1 where unused,
 // which GL ignores).
@@ -62,7 +65,7 @@ struct SceneProgram {
   GLint viewProjection = -1, shadowMatrix = -1, shadowNormalOffset = -1, time = -1, texture = -1,
         shadowMap = -1, shadowTexel = -1, shadowFade = -1, sunDirection = -1, sunColor = -1, ambient = -1,
         cameraPosition = -1, fogColor = -1, fog = -1, skyTop = -1, skyHorizon = -1, inverseViewProjection = -1,
-        palette = -1, normalMap = -1, surfaceMap = -1, normalMapped = -1;
+        palette = -1, normalMap = -1, surfaceMap = -1, normalMapped = -1, viewFocus = -1;
 
   bool build(const char* vs, const char* fs, const std::string& defines, std::string* error) {
     id = buildProgram(vs, fs, defines, error);
@@ -89,6 +92,7 @@ struct SceneProgram {
     normalMap = at("uNormalMap");
     surfaceMap = at("uSurfaceMap");
     normalMapped = at("uNormalMapped");
+    viewFocus = at("uViewFocus");
     glUseProgram(id);
     glUniform1i(texture, 0);
     glUniform1i(shadowMap, kShadowTextureUnit);
@@ -101,7 +105,15 @@ struct SceneProgram {
 
 struct InstanceRange {
   GLint shadowFirst = 0, shadowCount = 0, mainFirst = 0, mainCount = 0;
+  bool thinned = false;  // some instance drawn in the main pass is fading out
 };
+
+// The variant switches every scene shader is built with (see SceneShadersGl.h).
+std::string programDefines(int shadows, int water, int skinned, int surface, int thinned) {
+  return "#define SHADOWS " + std::to_string(shadows) + "\n#define WATER " + std::to_string(water) + "\n#define SKINNED " +
+         std::to_string(skinned) + "\n#define SURFACE " + std::to_string(surface) + "\n#define THINNED " +
+         std::to_string(thinned) + "\n";
+}
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -121,6 +133,10 @@ struct Renderer::Impl {
 
   // By [skinned]; lit also by [surface variant][no shadows, hard, soft].
   SceneProgram lit[2][2][3];
+  // The same for batches with something fading out: the only lit programs that may discard.
+  // Built the first time a frame needs one; a failed build leaves that batch unthinned.
+  SceneProgram litThinned[2][2][3];
+  bool litThinnedTried[2][2][3] = {};
   SceneProgram unlit[2], water[2], depth[2], sky;
   // The ground: by [plain, detailed][no shadows, hard, soft].
   SceneProgram terrain[2][3];
@@ -133,6 +149,9 @@ struct Renderer::Impl {
   std::span<const ParticleInstance> particles;
   SceneTarget scene;
   ShadowTarget shadow;
+  // ---- shading: the sky's cloud picture and the passes between the scene and the window
+  TextureHandle clouds;
+  PostProcess post;
 
   RenderSettings settings;
   int maxSamples = 0;
@@ -169,9 +188,11 @@ struct Renderer::Impl {
 
   template <class F>
   void forEachProgram(F&& f) {
-    for (auto& bySurface : lit) {
-      for (auto& byShadow : bySurface) {
-        for (SceneProgram& p : byShadow) f(p);
+    for (auto* programs : {&lit, &litThinned}) {
+      for (auto& bySurface : *programs) {
+        for (auto& byShadow : bySurface) {
+          for (SceneProgram& p : byShadow) f(p);
+        }
       }
     }
     for (int skinned = 0; skinned < 2; ++skinned) {
@@ -235,6 +256,10 @@ struct Renderer::Impl {
     glUniform3fv(p.skyHorizon, 1, &lighting.skyHorizon[0]);
     glm::mat4 inverse = glm::inverse(viewProjection);
     glUniformMatrix4fv(p.inverseViewProjection, 1, GL_FALSE, &inverse[0][0]);
+    // The view looks down its -z; the subject stands focusDistance along it.
+    const glm::vec3 forward = -glm::vec3(camera.view[0][2], camera.view[1][2], camera.view[2][2]);
+    const glm::vec3 focus = camera.position + forward * std::max(camera.focusDistance, 0.0f);
+    glUniform3fv(p.viewFocus, 1, &focus[0]);
   }
 
   void drawInstances(const GpuMesh& m, GLint first, GLint count) {
@@ -279,6 +304,9 @@ struct Renderer::Impl {
       };
       if (shadows && batch.castsShadow) cull(light, r.shadowFirst, r.shadowCount);
       cull(view, r.mainFirst, r.mainCount);
+      for (GLint k = r.mainFirst; k < r.mainFirst + r.mainCount && !r.thinned; ++k) {
+        r.thinned = staging[static_cast<size_t>(k)].accent.y < 0.999f;
+      }
       stats.instances += r.mainCount;
     }
     auto bytes = static_cast<GLsizeiptr>(staging.size() * sizeof(InstanceData));
@@ -320,6 +348,7 @@ struct Renderer::Impl {
       if (program != current) {
         glUseProgram(program->id);
         glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, &fit.viewProjection[0][0]);
+        glUniform1f(program->time, time);
         current = program;
       }
       drawInstances(*mesh(batches[i]->mesh), ranges[i].shadowFirst, ranges[i].shadowCount);
@@ -327,10 +356,23 @@ struct Renderer::Impl {
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
-  const SceneProgram& programFor(const DrawBatch& batch) {
+  const SceneProgram& programFor(const DrawBatch& batch, const InstanceRange& range) {
     int skinned = batch.skinned ? 1 : 0;
     switch (batch.kind) {
-      case MaterialKind::Lit: return lit[skinned][batch.surfaced() ? 1 : 0][frameShadowMode];
+      case MaterialKind::Lit: {
+        const int surface = batch.surfaced() ? 1 : 0;
+        if (range.thinned) {
+          SceneProgram& p = litThinned[skinned][surface][frameShadowMode];
+          bool& tried = litThinnedTried[skinned][surface][frameShadowMode];
+          if (!tried) {
+            tried = true;
+            p.build(shaders::kSceneVertex, shaders::kLitFragment, programDefines(frameShadowMode, 0, skinned, surface, 1),
+                    nullptr);
+          }
+          if (p.id) return p;
+        }
+        return lit[skinned][surface][frameShadowMode];
+      }
       case MaterialKind::Terrain: return terrain[settings.terrainDetail ? 1 : 0][frameShadowMode];
       case MaterialKind::Unlit: return unlit[skinned];
       case MaterialKind::Water: break;
@@ -355,22 +397,34 @@ struct Renderer::Impl {
     stats.triangles += static_cast<int64_t>(frame.size()) * 2;
   }
 
+  // ---- shading: the sky goes behind what is opaque and in front of nothing else: at the far
+  // plane with the depth test on, it shades only the pixels no surface covered.
+  void drawSky(const glm::mat4& shadowMatrix, float normalOffset) {
+    if (skyDrawn) return;
+    skyDrawn = true;
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky.id);
+    setFrameUniforms(sky, shadowMatrix, normalOffset);
+    glActiveTexture(GL_TEXTURE0 + kCloudTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, textures.glName(clouds));
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    glDepthMask(GL_TRUE);
+  }
+  bool skyDrawn = false;
+
+  PostSettings postSettings() const { return {settings.ambientOcclusion, settings.bloom, settings.toneMapping}; }
+
   void mainPass(const std::vector<DrawBatch*>& batches, const glm::mat4& shadowMatrix, float normalOffset) {
+    skyDrawn = false;
     glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer());
     glViewport(0, 0, scene.width(), scene.height());
     glClearColor(lighting.skyHorizon.r, lighting.skyHorizon.g, lighting.skyHorizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glUseProgram(sky.id);
-    setFrameUniforms(sky, shadowMatrix, normalOffset);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
-    ++stats.triangles;
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
 
     glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
     glBindTexture(GL_TEXTURE_2D, frameShadowMode ? shadow.texture() : 0);
@@ -382,9 +436,10 @@ struct Renderer::Impl {
       const DrawBatch& batch = *batches[i];
       if (ranges[i].mainCount == 0) continue;
       const GpuMesh& m = *mesh(batch.mesh);
-      const SceneProgram* program = &programFor(batch);
+      const SceneProgram* program = &programFor(batch, ranges[i]);
       if (program != current) {
         if (batch.kind == MaterialKind::Water && !blending) {  // last (the queue orders it so), over all that is opaque
+          drawSky(shadowMatrix, normalOffset);
           glEnable(GL_BLEND);
           glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
           glDepthMask(GL_FALSE);
@@ -411,6 +466,7 @@ struct Renderer::Impl {
       }
       drawInstances(m, ranges[i].mainFirst, ranges[i].mainCount);
     }
+    drawSky(shadowMatrix, normalOffset);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
@@ -423,8 +479,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   auto impl = std::make_unique<Impl>();
   using namespace shaders;
   auto defines = [](int shadows, int water, int skinned, int surface) {
-    return "#define SHADOWS " + std::to_string(shadows) + "\n#define WATER " + std::to_string(water) +
-           "\n#define SKINNED " + std::to_string(skinned) + "\n#define SURFACE " + std::to_string(surface) + "\n";
+    return programDefines(shadows, water, skinned, surface, 0);
   };
   for (int skinned = 0; skinned < 2; ++skinned) {
     for (int surface = 0; surface < 2; ++surface) {
@@ -441,6 +496,13 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
     }
   }
   if (!impl->sky.build(kSkyVertex, kSkyFragment, "", error)) return nullptr;
+  glUniform1i(glGetUniformLocation(impl->sky.id, "uClouds"), kCloudTextureUnit);
+  if (!impl->post.create(error)) return nullptr;
+  {
+    constexpr int kCloudSize = 128;
+    const std::vector<uint8_t> picture = cloudNoise(kCloudSize);
+    impl->clouds = impl->textures.create(kCloudSize, kCloudSize, picture.data(), TextureOptions{});
+  }
   for (int detail = 0; detail < 2; ++detail) {
     for (int shadows = 0; shadows < 3; ++shadows) {
       const std::string terrainDefines = defines(shadows, 0, 0, 0) + "#define DETAIL " + std::to_string(detail) + "\n";
@@ -639,12 +701,18 @@ void Renderer::endScene() {
   float scale = r.scale();
   int width = std::clamp(static_cast<int>(std::lround(static_cast<float>(r.viewportWidth) * scale)), 1, r.maxRenderbufferSize);
   int height = std::clamp(static_cast<int>(std::lround(static_cast<float>(r.viewportHeight) * scale)), 1, r.maxRenderbufferSize);
-  if (!r.scene.ensure(width, height, r.samples())) {
+  // The glow and the tone curve want what is brighter than white; a driver that cannot draw
+  // half floats gets them over the clipped colours.
+  const PostSettings post = r.postSettings();
+  GLenum format = post.bloom || post.toneMapping ? SceneTarget::kHdrFormat : GL_RGBA8;
+  if (!r.scene.ensure(width, height, r.samples(), format) && !r.scene.ensure(width, height, r.samples())) {
     // A driver that refuses this many samples still gets a picture.
     r.maxSamples = 0;
     r.scene.ensure(width, height, 0);
   }
-  bool shadows = r.shadowMode() != 0 && r.shadow.ensure(r.settings.shadowMapSize, r.settings.softShadows);
+  // Always filtered: even the one tap of hard shadows then compares 2x2 texels, which keeps
+  // their edges from stepping in blocks for next to nothing.
+  bool shadows = r.shadowMode() != 0 && r.shadow.ensure(r.settings.shadowMapSize, true);
   r.frameShadowMode = shadows ? r.shadowMode() : 0;
 
   glDisable(GL_BLEND);
@@ -675,7 +743,9 @@ void Renderer::endScene() {
   r.drawParticles();
 
   glBindVertexArray(0);
-  r.scene.present(0, r.viewportWidth, r.viewportHeight);
+  int postDraws = post.any() ? r.post.present(r.scene, post, r.camera.projection, r.viewportWidth, r.viewportHeight) : 0;
+  if (postDraws > 0) r.stats.drawCalls += postDraws;
+  else r.scene.present(0, r.viewportWidth, r.viewportHeight);
   glViewport(0, 0, r.viewportWidth, r.viewportHeight);
 }
 

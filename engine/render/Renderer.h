@@ -1,7 +1,9 @@
 #pragma once
 // The 3D renderer: owns meshes and textures on the GPU and draws a frame's submitted instances,
-// grouped into instanced draws, with the sun's shadow, fog and a sky gradient, into its own
-// (multisampled) framebuffer, then onto the window.
+// grouped into instanced draws, in one stylised light (a soft sun ramp with rim light, the sky's
+// ambient, the sun's shadow with filtered edges, fog), under a sky of gradient, sun disc and
+// drifting clouds, into its own (multisampled) framebuffer; then onto the window, through the
+// screen passes the quality level asks for (ambient occlusion, glow, tone curve).
 //
 // Per frame: beginFrame(), submit() for everything visible, endScene(); then the 2D overlay
 // (Canvas2D) draws on top and the caller swaps. A GL context must be current throughout.
@@ -53,7 +55,7 @@ class Renderer {
   int effectiveMsaaSamples() const;
   float effectiveScale() const;
 
-  // Seconds that drive the water's waves.
+  // Seconds that drive the water's waves, the wind and the clouds.
   void setTime(float seconds);
 
   void beginFrame(int viewportWidth, int viewportHeight, const CameraView& camera, const Lighting& lighting);
@@ -88,7 +90,16 @@ class Renderer {
 // metalness, roughness and palette travel with each instance. Instances are culled against the view (and, for casters, the sun's box) on the
 // CPU by their mesh's bounding sphere, so a mesh that is wholly off screen costs nothing.
 // A frame costs 1 (sky) + one draw per visible group + one per group that casts into the
-// shadow map. Normals use the model matrix's rotation part: scale props uniformly.
+// shadow map + the screen passes (occlusion 1, glow 3, and 1 to put it all on the window).
+// Normals use the model matrix's rotation part: scale props uniformly.
+//
+// Fading: a group with any instance below full opacity is drawn with a variant of the lit
+// shader that drops pixels; only that variant discards, because a shader that may discard
+// loses the early depth test and, on a software rasteriser, shades every hidden pixel. The
+// variants are compiled the first time something fades.
+//
+// The sky is drawn after everything opaque, at the far plane: it shades only the pixels that
+// nothing covers.
 //
 // Skinning: four joints a vertex, blended linearly in the vertex shader (shadow pass too). All
 // palettes of a frame go into one float texture uploaded once in endScene(), three texels per
@@ -100,10 +111,18 @@ class Renderer {
 // 51,200-triangle island): 43 draw calls at most; the lowest settings (no MSAA, no shadows,
 // scale 0.75) draw a frame in about a third of the time of the highest (8x, 2048 soft).
 //
-// With 40 skinned, textured animals and the player (about 3,000 triangles and 30 joints each)
-// added to that scene (bench_render_scene_bench): 38 draw calls at most. Skinning is about a
-// fifth of their cost (some 2.4 ms a pass for all 41 on llvmpipe); the rest is the driver's
-// single-threaded vertex and triangle setup, which only fewer triangles (detail levels) cut.
+// bench_render_scene_bench draws the level's island (terrain, lake, grass and flowers) with
+// 2,000 props and 40 skinned, textured animals and the player (about 3,000 triangles and 30
+// joints each) from the chase camera: 47 draw calls at most. Skinning is about a fifth of the
+// animals' cost; the rest is the driver's single-threaded vertex and triangle setup, which only
+// fewer triangles (detail levels) cut. On a machine with little else running (15 cores), a
+// frame with the animals takes about 25 ms at Low, 63 at Medium, 87 at High and 114 at Ultra
+// (Low 4.6x cheaper than Ultra); without them 17, 53, 75 and 131. With the rasteriser on one
+// thread (LP_NUM_THREADS=0, so the process's CPU time is the frame's whole work, which a busy
+// machine does not distort), with the animals: about 56 ms of work at Low, 366 at Medium, 643
+// at High and 1,076 at Ultra. Low's floor is the driver's vertex work for the animals' 120,000
+// skinned triangles, on one thread whatever the level: detail levels for distant animals are
+// what would bring it under 20 ms.
 //
 // Limits: one directional light; water is drawn after everything opaque and does not receive
 // shadows; transparent groups are not sorted against each other.

@@ -44,6 +44,24 @@ namespace wt::shaders {
   "  return vec3(0.8, 0.0, 0.6) * (sway * bend * (lean + flutter));\n" \
   "}\n"
 
+// ---- foliage near the camera
+// Shared by the vertex shaders: grass and flowers right at the lens, or on the ground under the
+// line from the camera to the subject it follows, would fill the bottom of the picture. Such a
+// copy sinks into the ground around its root: widest at the lens, narrowest at the subject's
+// feet, and not at all once the camera is well above it. How much of its height a copy keeps.
+#define WT_VIEW_CLEARANCE \
+  "uniform vec3 uCameraPosition;\n" \
+  "uniform vec3 uViewFocus;\n" \
+  "float viewClearance(vec3 root) {\n" \
+  "  vec2 a = uCameraPosition.xz, ab = uViewFocus.xz - a;\n" \
+  "  float t = clamp(dot(root.xz - a, ab) / max(dot(ab, ab), 1e-4), 0.0, 1.0);\n" \
+  "  float off = distance(root.xz, a + ab * t);\n" \
+  "  float radius = mix(2.6, 0.6, t);\n" \
+  "  float above = smoothstep(3.0, 5.0, uCameraPosition.y - root.y);\n" \
+  "  return max(smoothstep(radius * 0.4, radius, off), above);\n" \
+  "}\n"
+// ---- end of foliage near the camera
+
 const char* const kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -59,7 +77,7 @@ uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
 uniform float uTime;
-)" WT_WIND R"(
+)" WT_WIND WT_VIEW_CLEARANCE R"(
 out vec3 vWorld;
 out vec2 vAccent;  // opacity, glow
 out vec3 vNormal;
@@ -85,6 +103,7 @@ void main() {
 #endif
   vec4 world = aModel * vec4(position, 1.0);
   world.xyz += windSway(aAccent.x, position.y * length(aModel[1].xyz), aModel[3].xyz, world.xyz);
+  if (aAccent.w > 0.5) world.xyz = mix(aModel[3].xyz, world.xyz, viewClearance(aModel[3].xyz));
   // A marked instance's glow breathes, so it reads as a cue rather than as a colour.
   vAccent = vec2(aAccent.y, aAccent.z * (0.7 + 0.3 * sin(uTime * 5.0)));
   // Props are scaled uniformly, so the model's rotation part is good enough for normals.
@@ -128,9 +147,12 @@ void main() {
 
 // Shared by the lit fragment shaders: an instance's accents. A thinned (see-through) surface
 // drops pixels in a fine ordered pattern, so it needs no sorting or blending; a marked one gets
-// a warm rim that pulses softly.
+// a warm rim that pulses softly. Only the THINNED variant can drop pixels: a shader that may
+// discard loses the early depth test, which on a software rasteriser means shading every
+// hidden pixel of every batch, so batches with nothing fading never use it.
 #define WT_ACCENT \
   "in vec2 vAccent;  // opacity, glow (already pulsing)\n" \
+  "#if THINNED\n" \
   "const float kScreenDoor[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,\n" \
   "                                         3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);\n" \
   "void thinOut() {\n" \
@@ -138,31 +160,79 @@ void main() {
   "  ivec2 c = ivec2(gl_FragCoord.xy) & 3;\n" \
   "  if ((kScreenDoor[c.y * 4 + c.x] + 0.5) / 16.0 >= vAccent.x) discard;\n" \
   "}\n" \
+  "#else\n" \
+  "void thinOut() {}\n" \
+  "#endif\n" \
   "vec3 accentGlow(vec3 n, vec3 toEye) {\n" \
   "  if (vAccent.y <= 0.0) return vec3(0.0);\n" \
   "  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.0);\n" \
   "  return vec3(1.0, 0.85, 0.45) * vAccent.y * (0.18 + 0.9 * rim);\n" \
   "}\n"
 
-const char* const kLitFragment = R"(
-precision highp float;
-precision highp sampler2DShadow;
+// Shared by the lit fragment shaders (props, animals, the ground): what they read from the
+// vertex shader, the sun and its shadow map. Include before the fog uniforms.
+#define WT_LIT_INPUTS \
+  "precision highp float;\n" \
+  "precision highp sampler2DShadow;\n" \
+  "in vec3 vWorld;\n" \
+  "in vec3 vNormal;\n" \
+  "in vec4 vColor;\n" \
+  "in vec2 vUv;\n" \
+  "#if SHADOWS\n" \
+  "in vec3 vShadow;\n" \
+  "uniform sampler2DShadow uShadowMap;\n" \
+  "uniform vec2 uShadowTexel;\n" \
+  "uniform vec2 uShadowFade;\n" \
+  "#endif\n" \
+  "uniform sampler2D uTexture;\n" \
+  "uniform vec3 uSunDirection;\n" \
+  "uniform vec3 uSunColor;\n" \
+  "uniform vec3 uAmbient;\n" \
+  "out vec4 fragColor;\n"
 
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-#if SHADOWS
-in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
-uniform vec2 uShadowFade;
-#endif
+// Shared by the lit fragment shaders: the one light model of every lit surface. The sun's term
+// runs through a soft ramp (a narrow, slightly wrapped terminator, then an even lit side) so
+// forms read in flat colour as they do in painted art; the ambient is the sky's from above and
+// a warm bounce from below; a rim of sunlight outlines silhouettes except on faces turned up,
+// which would otherwise light whole slopes seen at a grazing angle. The shadow map is read with
+// one filtered tap (hard) or nine (soft, an edge about three texels wide) and fades out before
+// the map ends, so its border never shows as a line on the ground.
+#define WT_SHADING \
+  "float sunVisibility() {\n" \
+  "#if SHADOWS\n" \
+  "  vec3 p = vShadow;\n" \
+  "  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n" \
+  "#if SHADOWS == 1\n" \
+  "  float lit = texture(uShadowMap, p);\n" \
+  "#else\n" \
+  "  float lit = 0.0;\n" \
+  "  for (int y = -1; y <= 1; ++y) {\n" \
+  "    for (int x = -1; x <= 1; ++x) {\n" \
+  "      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));\n" \
+  "    }\n" \
+  "  }\n" \
+  "  lit *= 1.0 / 9.0;\n" \
+  "#endif\n" \
+  "  return mix(lit, 1.0, smoothstep(uShadowFade.x, uShadowFade.y, distance(vWorld, uCameraPosition)));\n" \
+  "#else\n" \
+  "  return 1.0;\n" \
+  "#endif\n" \
+  "}\n" \
+  "float sunRamp(float nDotL) {\n" \
+  "  return smoothstep(-0.15, 0.6, nDotL) * 0.85 + 0.15 * max(nDotL, 0.0);\n" \
+  "}\n" \
+  "vec3 shadeSurface(vec3 base, vec3 n, vec3 toEye, float sun) {\n" \
+  "  vec3 ambient = uAmbient * mix(vec3(0.74, 0.68, 0.6), vec3(0.96), n.y * 0.5 + 0.5);\n" \
+  "  float edge = 1.0 - max(dot(n, toEye), 0.0);\n" \
+  "  float rim = edge * edge * edge * (1.0 - max(n.y, 0.0));\n" \
+  "  return base * (ambient + uSunColor * (sun + rim * (0.12 + 0.25 * sun)));\n" \
+  "}\n" \
+  "float litBySun(vec3 n) {\n" \
+  "  float sun = sunRamp(dot(n, uSunDirection));\n" \
+  "  return sun > 0.0 ? sun * sunVisibility() : 0.0;\n" \
+  "}\n"
 
-uniform sampler2D uTexture;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+const char* const kLitFragment = WT_LIT_INPUTS R"(
 #if SURFACE
 in vec4 vTangent;
 in vec2 vSurface;
@@ -170,33 +240,7 @@ uniform sampler2D uNormalMap;
 uniform sampler2D uSurfaceMap;  // roughness in G, metalness in B
 uniform float uNormalMapped;    // 1 when the material has a normal map and the mesh tangents
 #endif
-)" WT_FOG_UNIFORMS WT_ACCENT R"(
-out vec4 fragColor;
-
-float sunVisibility() {
-#if SHADOWS
-  vec3 p = vShadow;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-#if SHADOWS == 1
-  float lit = texture(uShadowMap, p);
-#else
-  // 3x3 taps, each a filtered 2x2 comparison: a soft edge about three texels wide.
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y) {
-    for (int x = -1; x <= 1; ++x) {
-      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-    }
-  }
-  lit *= 1.0 / 9.0;
-#endif
-  // Fade out before the shadow map ends so its border never shows as a line on the ground.
-  float d = distance(vWorld, uCameraPosition);
-  return mix(lit, 1.0, smoothstep(uShadowFade.x, uShadowFade.y, d));
-#else
-  return 1.0;
-#endif
-}
-
+)" WT_FOG_UNIFORMS WT_ACCENT WT_SHADING R"(
 void main() {
   thinOut();
   vec4 base = vColor * texture(uTexture, vUv);
@@ -209,22 +253,20 @@ void main() {
     n = normalize(mat3(t, b, n) * m);
   }
 #endif
-  float diffuse = max(dot(n, uSunDirection), 0.0);
-  float visibility = diffuse > 0.0 ? sunVisibility() : 0.0;
-  diffuse *= visibility;
-  // Faces turned to the sky get more of it than those turned to the ground.
-  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  vec3 color = base.rgb * (ambient + uSunColor * diffuse);
+  vec3 toEye = normalize(uCameraPosition - vWorld);
+  float sun = litBySun(n);
+  vec3 color = shadeSurface(base.rgb, n, toEye, sun);
 #if SURFACE
   // A soft highlight only: smooth surfaces get a broad sheen, metal tints it with its colour.
   vec2 rm = texture(uSurfaceMap, vUv).gb * vec2(vSurface.y, vSurface.x);
   float smoothness = 1.0 - clamp(rm.x, 0.0, 1.0);
-  vec3 h = normalize(uSunDirection + normalize(uCameraPosition - vWorld));
+  vec3 h = normalize(uSunDirection + toEye);
   float sheen = pow(max(dot(n, h), 0.0), mix(4.0, 48.0, smoothness)) * smoothness * smoothness * 0.35;
   vec3 tintOf = mix(vec3(1.0), base.rgb, clamp(rm.y, 0.0, 1.0));
-  color = color * (1.0 - 0.5 * rm.y) + uSunColor * tintOf * sheen * visibility;
+  // Shadowed or turned away, no highlight: the ramp's share of the sun says how much light arrives.
+  color = color * (1.0 - 0.5 * rm.y) + uSunColor * tintOf * sheen * min(sun * 1.5, 1.0);
 #endif
-  color += accentGlow(n, normalize(uCameraPosition - vWorld));
+  color += accentGlow(n, toEye);
   fragColor = vec4(applyFog(color), base.a);
 }
 )";
@@ -263,7 +305,7 @@ uniform vec3 uAmbient;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform float uTime;
-)" WT_FOG_UNIFORMS R"(
+)" WT_FOG_UNIFORMS WT_SHADING R"(
 out vec4 fragColor;
 
 // The slope of a few small wave trains travelling different ways, too fine for the geometry.
@@ -291,8 +333,8 @@ void main() {
   vec3 shallowTint = base.rgb * vec3(0.8, 1.25, 1.05) + vec3(0.05, 0.1, 0.06);
   vec3 deepTint = base.rgb * vec3(0.35, 0.55, 0.75);
   vec3 tint = mix(shallowTint, deepTint, deep);
-  float sun = max(dot(n, uSunDirection), 0.0);
-  vec3 body = tint * (uAmbient + uSunColor * (0.35 + 0.5 * sun));
+  // The body of the water takes the sun through the same ramp as the land around it.
+  vec3 body = tint * (uAmbient + uSunColor * (0.35 + 0.5 * sunRamp(dot(n, uSunDirection))));
   vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(reflect(-toEye, n).y * 1.5, 0.0, 1.0));
   vec3 color = mix(body, sky, fresnel);
   float glint = pow(max(dot(reflect(-uSunDirection, n), toEye), 0.0), 120.0);
@@ -312,49 +354,7 @@ void main() {
 // colour's alpha, dirt's and rock's in the uvs, and grass has the rest. With DETAIL each layer is
 // lit by its own channel of the tiling detail picture, and the shares are sharpened by it so
 // that layers meet along the pattern (pebbles, tufts) rather than in a soft smear.
-const char* const kTerrainFragment = R"(
-precision highp float;
-precision highp sampler2DShadow;
-
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-#if SHADOWS
-in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
-uniform vec2 uShadowFade;
-#endif
-
-uniform sampler2D uTexture;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-)" WT_FOG_UNIFORMS R"(
-out vec4 fragColor;
-
-float groundSunVisibility() {
-#if SHADOWS
-  vec3 p = vShadow;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-#if SHADOWS == 1
-  float lit = texture(uShadowMap, p);
-#else
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y) {
-    for (int x = -1; x <= 1; ++x) {
-      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-    }
-  }
-  lit *= 1.0 / 9.0;
-#endif
-  float d = distance(vWorld, uCameraPosition);
-  return mix(lit, 1.0, smoothstep(uShadowFade.x, uShadowFade.y, d));
-#else
-  return 1.0;
-#endif
-}
+const char* const kTerrainFragment = WT_LIT_INPUTS WT_FOG_UNIFORMS WT_SHADING R"(
 
 #if DETAIL
 vec3 groundDetail(vec3 base, vec3 n) {
@@ -388,26 +388,30 @@ void main() {
 #if DETAIL
   base = groundDetail(base, n);
 #endif
-  float diffuse = max(dot(n, uSunDirection), 0.0);
-  diffuse *= diffuse > 0.0 ? groundSunVisibility() : 0.0;
-  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  fragColor = vec4(applyFog(base * (ambient + uSunColor * diffuse)), 1.0);
+  fragColor = vec4(applyFog(shadeSurface(base, n, normalize(uCameraPosition - vWorld), litBySun(n))), 1.0);
 }
 )";
 
+// The sun's depth map: the same skinning and wind as the scene, so shadows of swaying crowns
+// and grass follow them.
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in mat4 aModel;
 layout(location = 9) in vec4 aSurface;
+layout(location = 13) in vec4 aAccent;
 )" WT_SKINNING R"(
 uniform mat4 uViewProjection;
+uniform float uTime;
+)" WT_WIND R"(
 
 void main() {
   vec3 position = aPosition;
 #if SKINNED
   position = skinPoint(blendSkin(aSurface.x), position);
 #endif
-  gl_Position = uViewProjection * (aModel * vec4(position, 1.0));
+  vec4 world = aModel * vec4(position, 1.0);
+  world.xyz += windSway(aAccent.x, position.y * length(aModel[1].xyz), aModel[3].xyz, world.xyz);
+  gl_Position = uViewProjection * world;
 }
 )";
 
@@ -436,6 +440,8 @@ uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
+uniform float uTime;
+uniform sampler2D uClouds;  // tiling noise, a coarse layer in R and a fine one in G
 out vec4 fragColor;
 
 void main() {
@@ -446,7 +452,21 @@ void main() {
   float up = pow(smoothstep(-0.08, 0.6, dir.y), 0.7);
   vec3 color = mix(uSkyHorizon, uSkyTop, up);
   float sun = max(dot(dir, uSunDirection), 0.0);
-  color += uSunColor * (pow(sun, 800.0) * 1.2 + pow(sun, 16.0) * 0.12);
+  // The low sky around the sun takes its colour, as the fog does at the same height.
+  color = mix(color, uSunColor, pow(sun, 6.0) * 0.3 * (1.0 - up));
+  // Clouds on a plane high above, drifting slowly, thinned towards the horizon where they
+  // would squash into streaks. A second look a little towards the sun tells how much cloud lies
+  // in the light's way: their sunward edges glow, their bellies grey.
+  vec2 p = dir.xz / (max(dir.y, 0.0) + 0.12) * 0.3 + uTime * vec2(0.0035, 0.0012);
+  float density = texture(uClouds, p).r * 0.7 + texture(uClouds, p * 2.6 + 0.37).g * 0.3;
+  float cover = smoothstep(0.52, 0.8, density) * smoothstep(0.0, 0.22, dir.y);
+  float inTheWay = texture(uClouds, p + normalize(uSunDirection.xz + 1e-4) * 0.025).r;
+  float lit = clamp(0.9 + (density - inTheWay) * 3.0, 0.62, 1.15);
+  vec3 cloud = mix(uSkyHorizon, vec3(1.0), 0.55) * lit + uSunColor * pow(sun, 8.0) * 0.4;
+  color = mix(color, cloud, cover * 0.85);
+  // A crisp disc with a wide soft halo; the disc is brighter than white for the glow to catch.
+  float disc = smoothstep(0.99955, 0.9998, sun) * (1.0 - cover * 0.8);
+  color += uSunColor * (disc * 1.6 + pow(sun, 200.0) * 0.35 + pow(sun, 14.0) * 0.14);
   fragColor = vec4(color, 1.0);
 }
 )";

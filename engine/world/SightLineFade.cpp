@@ -4,6 +4,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshAccent.h"
 #include "engine/world/FollowCamera.h"
 
@@ -35,11 +36,15 @@ void SightLineFade::lateUpdate() {
   SceneObject* target = follow ? follow->target.get() : nullptr;
   const glm::vec3 eye = object().position();
   glm::vec3 end = eye;
+  float focusDistance = 0.f;
   if (target) {
     const glm::vec3 aim = target->position() + glm::vec3(0.f, follow->lookAbove, 0.f);
     const float length = glm::distance(eye, aim);
     end = length > clearNearTarget ? eye + (aim - eye) * ((length - clearNearTarget) / length) : eye;
+    focusDistance = length;
   }
+  // Foliage is too many to visit here: the renderer clears it on the way to the target itself.
+  if (Camera* camera = object().get<Camera>()) camera->focusDistance = focusDistance;
   const float step = fadeRate * time().unscaledDeltaTime;
   for (MeshAccent* a : accents_) {
     if (!a->alive() || !a->object().activeInHierarchy()) continue;

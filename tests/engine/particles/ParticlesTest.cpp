@@ -1,6 +1,7 @@
 // The particle pool and the effects on it: lifetimes end on time whatever the frame step,
 // streams emit by the clock and not by the frame, a full pool drops rather than grows, nothing
-// is allocated once the pool runs, and a bad effect file is one clear error.
+// is allocated once the pool runs, a bad effect file is one clear error, and the quality level
+// thins every effect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "engine/render/ParticlePool.h"
 #include "engine/render/ParticleSprites.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/QualityLevels.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Content.h"
 #include "support/TempDir.h"
@@ -226,6 +228,56 @@ TEST_F(Effects, BurstsStartAtOnceOrAfterTheirDelay) {
   EXPECT_EQ(particles.liveCount(), 0u);
   for (int i = 0; i < 60; ++i) particles.advance(1.f / 60.f);
   EXPECT_EQ(particles.liveCount(), 0u) << "a new scene gets no delayed bursts of the old one";
+}
+
+TEST_F(Effects, TheQualityShareThinsBurstsAndStreamsButKeepsEveryBurstThere) {
+  write("Mixed", {{"emitters",
+                   {{{"count", 1}, {"lifetime", 100}},
+                    {{"count", 40}, {"lifetime", 100}},
+                    {{"count", 10}, {"delay", 0.2}, {"lifetime", 100}},
+                    {{"rate", 20}, {"lifetime", 100}}}}});
+  struct ShareCase {
+    float share;
+    size_t atOnce, afterDelay, afterStream;  // live after start, after the delay, after 2 s of stream
+  };
+  const ShareCase cases[] = {
+      {1.f, 41, 51, 91},
+      {0.5f, 21, 26, 46},    // the lone flash stays; 20 of 40; 5 of 10; 10 a second
+      {0.05f, 3, 4, 6},      // every burst keeps one particle: 1, 2, 1; the stream 1 a second
+      {0.f, 0, 0, 0},        // effects off
+      {7.f, 41, 51, 91},     // above one is all
+  };
+  for (const ShareCase& c : cases) {
+    SCOPED_TRACE(c.share);
+    ParticleSystem particles(runtime);
+    particles.setShare(c.share);
+    particles.start("Mixed", {});
+    EXPECT_EQ(particles.liveCount(), c.atOnce);
+    particles.advance(0.25f);
+    EXPECT_EQ(particles.liveCount(), c.afterDelay);
+    float clock = 0.f;
+    for (int i = 0; i < 120; ++i) particles.sustain("Mixed", {}, 1.f / 60.f, clock);
+    EXPECT_EQ(particles.liveCount(), c.afterStream);
+  }
+}
+
+TEST_F(Effects, EachShippedQualityLevelSpawnsNoMoreThanTheNextAndFitsThePool) {
+  Content shipped(Content::defaultRoots());
+  runtime.provide<Content>(&shipped);
+  const QualityLevels quality = QualityLevels::fromJson(*shipped.json("quality.json"));
+  std::vector<size_t> live;
+  for (int level = 0; level < quality.count(); ++level) {
+    ParticleSystem particles(runtime, 1024);
+    particles.setShare(quality.level(level).particleShare);
+    particles.start("Explosion", {});
+    live.push_back(particles.liveCount());
+    for (int i = 0; i < 40; ++i) particles.start("Explosion", {float(i), 0, 0});  // a chain of mines
+    EXPECT_EQ(particles.liveCount(), particles.pool().capacity());
+    particles.advance(0.2f);  // the delayed smoke finds the pool full: it drops, never grows
+    EXPECT_LE(particles.liveCount(), particles.pool().capacity());
+  }
+  EXPECT_TRUE(std::is_sorted(live.begin(), live.end()));
+  EXPECT_LT(live.front() * 2, live.back()) << "the lowest level draws well under half the highest's particles";
 }
 
 TEST_F(Effects, TheRunningPoolAllocatesNothing) {

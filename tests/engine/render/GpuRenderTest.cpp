@@ -89,6 +89,9 @@ class GpuRenderTest : public ::testing::Test {
 
 int brightness(glm::u8vec4 p) { return (p.r + p.g + p.b) / 3; }
 
+// The red boxes some tests draw, lit or in shade, against the sky.
+bool reddishBox(glm::u8vec4 p) { return p.r > 60 && p.r > 2 * p.g && p.r > 2 * p.b; }
+
 // Fraction of pixels in the rectangle for which `test` holds.
 template <class Test>
 float share(const Image& image, int x0, int y0, int x1, int y1, Test test) {
@@ -353,6 +356,88 @@ TEST_F(GpuRenderTest, ThousandsOfPropsCostOneDrawPerMeshAndPass) {
   for (MeshHandle m : meshes) r().releaseMesh(m);
 }
 
+// Scenery fading out of the view is thinned by a screen-door pattern, in a shader of its own:
+// its batch-mates stay solid, and so do batches with nothing fading.
+TEST_F(GpuRenderTest, FadingInstancesThinOutWhileTheRestStaySolid) {
+  MeshHandle box = r().uploadMesh(primitives::box({2, 2, 2}, glm::vec4(0.9f, 0.15f, 0.1f, 1)));
+  ASSERT_TRUE(box);
+  CameraView cam = camera({0, 1, 10}, {0, 1, 0});
+  r().applySettings({0, 0, false, 60, 1});
+  Lighting light;
+  light.fogStart = 500;
+  light.fogEnd = 600;
+  struct Case {
+    const char* name;
+    float leftOpacity, rightOpacity;
+    float leftShown, rightShown;  // share of the box's pixels drawn
+  };
+  const Case cases[] = {
+      {"nothing fading", 1, 1, 1, 1},
+      {"one of the batch half gone", 0.5f, 1, 0.5f, 1},
+      {"almost gone", 0.1f, 1, 0.1f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r().beginFrame(kWidth, kHeight, cam, light);
+    Material left, right;
+    left.opacity = c.leftOpacity;
+    right.opacity = c.rightOpacity;
+    r().submit(box, left, glm::translate(glm::mat4(1.0f), {-2.5f, 1, 0}));
+    r().submit(box, right, glm::translate(glm::mat4(1.0f), {2.5f, 1, 0}));
+    r().endScene();
+    Image f = readScreen(kWidth, kHeight);
+    keep(f, std::string("thinned_") + std::to_string(int(c.leftOpacity * 10)));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(r().stats().drawCalls, 1 + 1) << "sky and one batch, fading or not";
+    for (float x : {-2.5f, 2.5f}) {
+      glm::ivec2 lo = project(cam, {x - 0.6f, 1.6f, 1}), hi = project(cam, {x + 0.6f, 0.4f, 1});
+      const float expected = x < 0 ? c.leftShown : c.rightShown;
+      EXPECT_NEAR(share(f, lo.x, lo.y, hi.x, hi.y, reddishBox), expected, 0.07f) << "box at x " << x;
+    }
+  }
+  r().releaseMesh(box);
+}
+
+// A tall pole that bends in the wind under a sun from nearly overhead: its shadow bends with it.
+TEST_F(GpuRenderTest, ShadowsOfSwayingThingsFollowThem) {
+  MeshData standing;  // from its foot at the origin up, as plants are modelled
+  standing.append(primitives::box({0.3f, 4, 0.3f}, glm::vec4(0.9f, 0.15f, 0.1f, 1)), glm::translate(glm::mat4(1.0f), {0, 2, 0}));
+  MeshHandle pole = r().uploadMesh(standing);
+  MeshHandle ground = r().uploadMesh(primitives::plane(30, 30, 1, glm::vec4(0.5f, 0.5f, 0.5f, 1)));
+  ASSERT_TRUE(pole && ground);
+  CameraView cam = camera({5, 7, -5}, {0.5f, 0, 0.4f});
+  Lighting light;
+  light.sunDirection = {0.02f, 1, 0.02f};
+  light.fogStart = 500;
+  light.fogEnd = 600;
+  r().applySettings({0, 2048, false, 30, 1});
+  r().setTime(0);
+  auto frame = [&](float sway) {
+    r().beginFrame(kWidth, kHeight, cam, light);
+    Material floor;
+    floor.castsShadow = false;
+    r().submit(ground, floor, glm::mat4(1.0f));
+    Material swaying;
+    swaying.sway = sway;
+    r().submit(pole, swaying, glm::mat4(1.0f));
+    r().endScene();
+    return readScreen(kWidth, kHeight);
+  };
+  Image still = frame(0), bent = frame(1);
+  keep(still, "sway_still");
+  keep(bent, "sway_bent");
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  // At this moment the wind leans the top about a metre along (0.8, 0, 0.6); the shadow of the
+  // pole's upper part lies on the ground under it.
+  glm::ivec2 underTop = project(cam, {0.55f, 0, 0.41f}), open = project(cam, {2, 0, -2});
+  const int lit = brightness(still.pixel(open.x, open.y));
+  EXPECT_NEAR(brightness(still.pixel(underTop.x, underTop.y)), lit, 4) << "no shadow there while it stands straight";
+  EXPECT_LT(brightness(bent.pixel(underTop.x, underTop.y)), lit * 0.8f) << "the bent pole's shadow";
+  EXPECT_NEAR(brightness(bent.pixel(open.x, open.y)), lit, 4);
+  r().releaseMesh(pole);
+  r().releaseMesh(ground);
+}
+
 // A column of two boxes: the lower (joint 0) from the ground to y = 1, the upper (joint 1) from
 // there to y = 2.5.
 MeshData twoJointColumn(const glm::vec4& color = glm::vec4(0.9f, 0.1f, 0.1f, 1)) {
@@ -609,6 +694,79 @@ TEST_F(GpuRenderTest, NormalMapsAndSmoothnessShadeALitSurface) {
   r().releaseMesh(plainQuad);
   r().releaseTexture(straightOut);
   r().releaseTexture(leaning);
+}
+
+// The screen passes each do their one thing: occlusion darkens where a box meets the ground,
+// the glow spreads round what is brighter than white, the tone curve rolls that off below
+// clipping; and none of them shifts the colour of open, ordinary ground.
+TEST_F(GpuRenderTest, ScreenPassesDarkenCreasesGlowAndRollOffHighlightsOnly) {
+  MeshHandle ground = r().uploadMesh(primitives::plane(40, 40, 1, glm::vec4(0.3f, 0.45f, 0.25f, 1)));
+  MeshHandle box = r().uploadMesh(primitives::box({2, 2, 2}, glm::vec4(0.5f, 0.5f, 0.5f, 1)));
+  MeshHandle panel = r().uploadMesh(pictureQuad(0.6f));
+  ASSERT_TRUE(ground && box && panel);
+  CameraView cam = camera({0, 4, 9}, {0, 0.5f, 0});
+  Lighting light;
+  light.fogStart = 500;
+  light.fogEnd = 600;
+  auto frame = [&](bool occlusion, bool glow, bool tone) {
+    RenderSettings s{0, 0, false, 60, 1};
+    s.ambientOcclusion = occlusion;
+    s.bloom = glow;
+    s.toneMapping = tone;
+    r().applySettings(s);
+    r().beginFrame(kWidth, kHeight, cam, light);
+    r().submit(ground, Material{}, glm::mat4(1.0f));
+    r().submit(box, Material{}, glm::translate(glm::mat4(1.0f), {-1.5f, 1, 0}));
+    Material bright;
+    bright.kind = MaterialKind::Unlit;
+    bright.tint = glm::vec4(1.3f, 1.3f, 1.3f, 1);  // brighter than white, as the sun's disc is
+    r().submit(panel, bright, glm::translate(glm::mat4(1.0f), {2.5f, 1.2f, 0}));
+    r().endScene();
+    return readScreen(kWidth, kHeight);
+  };
+  const Image plain = frame(false, false, false);
+  keep(plain, "post_none");
+  const glm::ivec2 open = project(cam, {0, 0, 3.5f}), crease = project(cam, {-1.5f, 0, 1.08f}),
+                   panelCentre = project(cam, {2.5f, 1.2f, 0}), besidePanel = project(cam, {2.5f, 1.2f + 0.75f, 0});
+  struct Case {
+    const char* name;
+    bool occlusion, glow, tone;
+  };
+  const Case cases[] = {
+      {"post_occlusion", true, false, false},
+      {"post_glow", false, true, false},
+      {"post_tone", false, false, true},
+      {"post_all", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Image f = frame(c.occlusion, c.glow, c.tone);
+    keep(f, c.name);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(f.pixel(open.x, open.y)[k], plain.pixel(open.x, open.y)[k], 6) << "open ground, channel " << k;
+    }
+    const int creaseNow = brightness(f.pixel(crease.x, crease.y)), creaseBefore = brightness(plain.pixel(crease.x, crease.y));
+    if (c.occlusion) {
+      EXPECT_LT(creaseNow, creaseBefore * 0.92f) << "the foot of the box";
+    } else {
+      EXPECT_NEAR(creaseNow, creaseBefore, 3);
+    }
+    const int beside = brightness(f.pixel(besidePanel.x, besidePanel.y)),
+              besideBefore = brightness(plain.pixel(besidePanel.x, besidePanel.y));
+    if (c.glow) {
+      EXPECT_GT(beside, besideBefore + 6) << "a glow round the bright panel";
+    } else {
+      EXPECT_NEAR(beside, besideBefore, 3);
+    }
+    if (c.tone && !c.glow) {
+      EXPECT_LT(brightness(f.pixel(panelCentre.x, panelCentre.y)), 250) << "rolled off below white";
+    }
+  }
+  EXPECT_EQ(brightness(plain.pixel(panelCentre.x, panelCentre.y)), 255) << "clipped without the tone curve";
+  r().releaseMesh(ground);
+  r().releaseMesh(box);
+  r().releaseMesh(panel);
 }
 
 // A model part as the model module offers one: a shared mesh, shared pictures, its own pose.

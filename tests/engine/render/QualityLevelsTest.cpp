@@ -1,6 +1,11 @@
 // Quality-level files with numbers that do not fit their fields: one error, never a silent cast.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/render/QualityLevels.h"
@@ -45,6 +50,32 @@ TEST(QualityLevelsTest, OutOfRangeNumbersAreRefused) {
       EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
     }
   }
+}
+
+// The shipped levels: each step up keeps what the one below turns on, and the lowest stays
+// free of every screen pass, so the adaptation that steps down always sheds cost.
+TEST(QualityLevelsTest, ShippedLevelsOnlyAddEffectsGoingUp) {
+  std::ifstream file(std::filesystem::path(WT_TEST_DATA).parent_path().parent_path() / "content" / "quality.json");
+  ASSERT_TRUE(file) << "quality.json";
+  QualityLevels q = QualityLevels::fromJson(nlohmann::json::parse(file));
+  auto effects = [&](int i) {
+    const QualityLevel& l = q.level(i);
+    return std::vector<bool>{l.shadows, l.softShadows, l.ambientOcclusion, l.bloom, l.toneMapping};
+  };
+  EXPECT_EQ(effects(0), std::vector<bool>(5, false));
+  for (int i = 1; i < q.count(); ++i) {
+    for (size_t e = 0; e < effects(i).size(); ++e) {
+      EXPECT_TRUE(!effects(i - 1)[e] || effects(i)[e]) << q.level(i).name << " drops effect " << e;
+    }
+  }
+  EXPECT_TRUE(q.level(1).ambientOcclusion) << "occlusion from the second level up";
+  EXPECT_TRUE(q.level(2).bloom && q.level(2).toneMapping) << "glow and tone curve from the third level up";
+}
+
+TEST(QualityLevelsTest, EffectsAreOffUnlessALevelNamesThem) {
+  QualityLevels q = QualityLevels::fromJson(nlohmann::json::parse(levelsWith(R"(, "antiAliasing": 0, "bloom": true)")));
+  EXPECT_TRUE(q.level(0).bloom);
+  EXPECT_FALSE(q.level(0).ambientOcclusion || q.level(0).toneMapping || q.level(1).bloom);
 }
 
 }  // namespace

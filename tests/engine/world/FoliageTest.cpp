@@ -1,11 +1,13 @@
 // The look-only parts of the world: grass that grows only where the ground is painted grass,
-// thinned and faded evenly; scenery that thins out while it stands in the camera's view.
+// thinned and faded evenly; scenery that thins out while it stands in the camera's view, and the
+// camera told how far ahead its target is, for the grass on the way to it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
 #include "engine/model/ModelData.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshAccent.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderableScatter.h"
@@ -27,6 +29,11 @@ TEST(Scatter, ShareAndFadeAtTheirEdges) {
   for (const Fade& f : {Fade{0, 50, 1}, Fade{35, 50, 1}, Fade{42.5f, 50, 0.5f}, Fade{50, 50, 0}, Fade{80, 50, 0},
                         Fade{1, 0, 0}}) {
     EXPECT_NEAR(scatterFade(f.distance, f.fadeDistance), f.keep, 1e-5f) << f.distance << " of " << f.fadeDistance;
+  }
+  struct Thin { float distance, fadeDistance, share; };
+  for (const Thin& t : {Thin{0, 30, 1}, Thin{10, 30, 1}, Thin{20, 30, 2.f / 3.f}, Thin{30, 30, 1.f / 3.f},
+                        Thin{90, 30, 1.f / 3.f}, Thin{1, 0, 0}}) {
+    EXPECT_NEAR(scatterThinning(t.distance, t.fadeDistance), t.share, 1e-5f) << t.distance << " of " << t.fadeDistance;
   }
 }
 
@@ -108,6 +115,7 @@ class View : public ::testing::Test {
     follow->target = player;
     follow->smoothing = 0.f;
     fade = camera->add<SightLineFade>();
+    lens = camera->add<Camera>();
     inTheWay = accentAt("InTheWay", {0.f, 0.f, 1.4f});
     aside = accentAt("Aside", {4.f, 0.f, 1.4f});
     glowOnly = accentAt("GlowOnly", {0.f, 0.f, 1.6f});
@@ -127,6 +135,7 @@ class View : public ::testing::Test {
   test::WorldSystems w;
   SceneObject* player = nullptr;
   SightLineFade* fade = nullptr;
+  Camera* lens = nullptr;
   MeshAccent *inTheWay = nullptr, *aside = nullptr, *glowOnly = nullptr;
 };
 
@@ -135,6 +144,9 @@ TEST_F(View, WhatStandsInTheViewThinsOutAndComesBack) {
   EXPECT_FLOAT_EQ(inTheWay->opacity, fade->thinnedOpacity);
   EXPECT_FLOAT_EQ(aside->opacity, 1.f);
   EXPECT_FLOAT_EQ(glowOnly->opacity, 1.f);
+  // The renderer clears grass on the way to the point the camera looks at.
+  const glm::vec3 aim = player->position() + glm::vec3(0.f, rt().find("Camera")->get<FollowCamera>()->lookAbove, 0.f);
+  EXPECT_NEAR(lens->focusDistance, glm::distance(lens->object().position(), aim), 1e-4f);
   // Halfway after a tenth of a second at 4 a second: it eases, it does not blink.
   inTheWay->object().setPosition({6.f, 0.f, -6.f});
   w.world.frames(6);
