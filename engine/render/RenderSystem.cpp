@@ -191,6 +191,13 @@ void RenderSystem::render() {
 
   Camera* camera = mainCamera();
   lastCamera_ = camera;
+  // The front-end screens have no camera and nothing in 3D: the 2D overlay goes on a cleared
+  // window, which skips the scene's passes and their tens of MiB of framebuffers.
+  if (!camera && entries_.empty() && scatters_.empty()) {
+    particles_->advance(runtime_.time().deltaTime);
+    renderer_.drawWithoutScene(width, height, Lighting{}.skyHorizon);
+    return;
+  }
   CameraView view;
   if (camera) {
     view = camera->view(aspect, drawDistance_);
