@@ -196,7 +196,9 @@ TEST(NavCrowdTest, SteeringCareFallsWithDistanceFromTheFocusAndAtRest) {
     const int id = crowd.addAgent(start, landAnimal());
     ASSERT_GE(id, 0);
     if (c.focusAhead) crowd.setFocus(start + glm::vec3{*c.focusAhead, 0, 0});
-    if (c.destination) ASSERT_TRUE(crowd.setDestination(id, *c.destination));
+    if (c.destination) {
+      ASSERT_TRUE(crowd.setDestination(id, *c.destination));
+    }
     crowd.update(kDt);
     EXPECT_EQ(crowd.steering(id), c.steering);
   }
@@ -247,7 +249,9 @@ TEST(NavCrowdTest, CrowdsCrossingAChokeKeepApartAndComeThrough) {
           if (!crowd.hasArrived(walkers[j].id, 1.5f))
             closest = std::min(closest, flatDistance(p, crowd.position(walkers[j].id)));
       }
-      if (frame == 30) EXPECT_EQ(crowd.steering(walkers[0].id), c.steering);
+      if (frame == 30) {
+        EXPECT_EQ(crowd.steering(walkers[0].id), c.steering);
+      }
     }
     EXPECT_TRUE(allArrived);
     EXPECT_GE(closest, c.closestShare * 2.0f * landAnimal().radius);
