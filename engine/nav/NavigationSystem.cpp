@@ -49,8 +49,8 @@ bool NavigationSystem::build(const NavBuildInput& input, std::string* error) {
 
 void NavigationSystem::setSteering(const NavCrowd::SteeringDetail& detail, const std::string& focusTag) {
   steering_ = detail;
+  if (focusTag != focusTag_) focus_ = nullptr;
   focusTag_ = focusTag;
-  focus_ = nullptr;
   if (crowd_) crowd_->setSteeringDetail(detail);
 }
 
