@@ -120,7 +120,10 @@ TextureHandle RenderSystem::textureFor(const std::shared_ptr<const ImageData>& i
   // "none" for an invalid picture: the surface is then drawn as if it had no map.
   // The scene shades in display values (vertex colours, tints and light are written as they are
   // seen), so a colour picture joins them as stored rather than decoded to linear light.
+  image->restorePixels();
   slot.handle = renderer_.uploadImage(*image, ImageEncoding::Linear);
+  // The driver keeps its own copy; a picture that can be decoded again from its file keeps none.
+  image->releasePixels();
   return slot.handle;
 }
 
