@@ -1,7 +1,9 @@
 // Navigation budgets on a full-size level (200 x 200 of hills round a 50 x 50 lake, 300 obstacles):
-// building its mesh, and one crowd frame of 40 animals patrolling it.
+// building its mesh, and one crowd frame of 40 or 128 animals patrolling it (the target for 128: at most
+// 0.5 ms a frame on one core; run under `taskset -c N`).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,9 +46,14 @@ void BM_BuildFullLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFullLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 36 land animals patrol random points and 4 swimmers cross the lake; each picks a new point on
-// arriving, as the game's animals do.
-void BM_CrowdFrame40Agents(benchmark::State& state) {
+// A tenth of the animals swim the lake, the rest patrol random points of the land; each picks a new
+// point on arriving, as the game's animals do (without their rests, so every one is on the move).
+// With the second argument 1 the player walks a circle of 40 round the lake as the crowd's focus,
+// and agents far from it steer with less care; with 0 every agent gets full care.
+void BM_CrowdFrame(benchmark::State& state) {
+  const int agents = static_cast<int>(state.range(0));
+  const bool focus = state.range(1) != 0;
+  const int swimmers = agents / 10;
   NavMesh mesh;
   std::string error;
   if (!mesh.build(fullLevelInput(), &error)) {
@@ -64,16 +71,17 @@ void BM_CrowdFrame40Agents(benchmark::State& state) {
     }
   };
 
-  NavCrowd crowd(mesh, 64);
+  NavCrowd crowd(mesh, 128);
   struct Walker {
     int id;
     uint32_t mask;
   };
   std::vector<Walker> walkers;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < agents; ++i) {
     NavCrowd::AgentParams params;
-    params.areaMask = i < 36 ? NavArea::Land : NavArea::Water;
-    params.radius = i < 36 ? 0.5f : 1.0f;
+    const bool swims = i >= agents - swimmers;
+    params.areaMask = swims ? NavArea::Water : NavArea::Land;
+    params.radius = swims ? 1.0f : 0.5f;
     const int id = crowd.addAgent(randomPoint(params.areaMask), params);
     if (id < 0 || !crowd.setDestination(id, randomPoint(params.areaMask))) {
       state.SkipWithError("could not place an agent");
@@ -81,15 +89,19 @@ void BM_CrowdFrame40Agents(benchmark::State& state) {
     }
     walkers.push_back({id, params.areaMask});
   }
-  for (int frame = 0; frame < 120; ++frame) crowd.update(1.0f / 60.0f);  // let paths settle
-
-  for (auto _ : state) {
+  float t = 0.0f;
+  auto frame = [&] {
+    t += 1.0f / 60.0f;
+    if (focus) crowd.setFocus(glm::vec3{40.0f * std::cos(0.075f * t), 2.0f, 40.0f * std::sin(0.075f * t)});
     crowd.update(1.0f / 60.0f);
     for (const Walker& w : walkers)
       if (crowd.hasArrived(w.id, 1.0f)) crowd.setDestination(w.id, randomPoint(w.mask));
-  }
+  };
+  for (int i = 0; i < 120; ++i) frame();  // let paths settle
+
+  for (auto _ : state) frame();
 }
-BENCHMARK(BM_CrowdFrame40Agents)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdFrame)->Args({40, 0})->Args({128, 0})->Args({128, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

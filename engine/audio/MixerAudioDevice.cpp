@@ -13,8 +13,11 @@
 namespace wt {
 
 namespace {
-constexpr int kSampleRate = 44100;
-constexpr int kBufferFrames = 1024;  // about 23 ms of latency
+// The rate the sound generators write every clip at: a clip then loads as it is, where at any
+// other rate the mixer resamples it when it first plays, on the main thread (the splash's music,
+// in the first frame, whose length the frame clock cannot count in full).
+constexpr int kSampleRate = 22050;
+constexpr int kBufferFrames = 512;  // about 23 ms of latency
 constexpr int kInitialChannels = 16;
 
 int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)); }

@@ -1,5 +1,7 @@
 #include "engine/host/RenderHost.h"
 
+#include <epoxy/gl.h>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/Viewport.h"
 #include "engine/host/Host.h"
@@ -8,11 +10,17 @@
 #include "engine/prefs/DataDir.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/GlContext.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/ShaderGl.h"
 
 namespace wt {
+
+namespace {
+constexpr GLuint64 kLongestFrameWaitNs = 2'000'000'000;
+}  // namespace
 
 RenderHost::RenderHost() = default;
 
@@ -25,7 +33,12 @@ bool RenderHost::start(HostContext& context, const WindowOptions& window, std::s
   dataDir_ = context.options->dataDir.empty() ? defaultDataDir() : context.options->dataDir;
 
   window_ = GlContext::create(window, &error);
-  if (window_) renderer_ = Renderer::create(&error);
+  offscreenSurface_ = window_ && window_->videoDriver() == "offscreen";
+  if (window_) {
+    programCache_ = std::make_unique<ProgramCache>(dataDir_ / "shader-cache", ProgramCache::driverIdentity());
+    setProgramCache(programCache_.get());
+    renderer_ = Renderer::create(&error);
+  }
   if (renderer_) canvas_ = Canvas2D::create(*renderer_, &error);
   if (!canvas_) {
     stop();
@@ -37,6 +50,10 @@ bool RenderHost::start(HostContext& context, const WindowOptions& window, std::s
   runtime_->provide<Renderer>(renderer_.get());
   runtime_->provide<Canvas2D>(canvas_.get());
   runtime_->log().info("rendering with " + window_->description());
+  if (programCache_->enabled()) {
+    runtime_->log().info("shader programs: " + std::to_string(programCache_->hits()) + " from the cache, " +
+                         std::to_string(programCache_->misses()) + " built");
+  }
 
   if (context.script) {
     // The picture of the frame the command ran in: captured in endFrame, reported next frame.
@@ -89,6 +106,17 @@ void RenderHost::endFrame() {
     if (!capture(nextScreenshotPath().string(), error)) runtime_->log().warning("screenshot failed: " + error);
   }
   window_->swapBuffers();
+  // SDL's offscreen surface has nothing to swap, so nothing paces the frames: the software
+  // rasteriser would queue frame after frame of commands (and their memory). One frame may be
+  // in flight, as behind a window's swap.
+  if (offscreenSurface_) {
+    if (frameInFlight_) {
+      glClientWaitSync(static_cast<GLsync>(frameInFlight_), GL_SYNC_FLUSH_COMMANDS_BIT, kLongestFrameWaitNs);
+      glDeleteSync(static_cast<GLsync>(frameInFlight_));
+    }
+    frameInFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+  }
 }
 
 void RenderHost::stop() {
@@ -98,9 +126,13 @@ void RenderHost::stop() {
     if (canvas_ && runtime_->service<Canvas2D>() == canvas_.get()) runtime_->provide<Canvas2D>(nullptr);
   }
   // GPU objects go while their context is still there.
+  if (frameInFlight_) glDeleteSync(static_cast<GLsync>(frameInFlight_));
+  frameInFlight_ = nullptr;
   renderSystem_.reset();
   canvas_.reset();
   renderer_.reset();
+  setProgramCache(nullptr);
+  programCache_.reset();
   window_.reset();
   runtime_ = nullptr;
 }

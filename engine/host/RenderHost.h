@@ -13,6 +13,7 @@ namespace wt {
 class Canvas2D;
 class GlContext;
 class InputState;
+class ProgramCache;
 class RenderSystem;
 class Renderer;
 class Runtime;
@@ -48,9 +49,12 @@ class RenderHost {
   Viewport* viewport_ = nullptr;
   std::filesystem::path dataDir_;
   std::unique_ptr<GlContext> window_;
+  std::unique_ptr<ProgramCache> programCache_;  // compiled shaders kept in the data folder
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Canvas2D> canvas_;
   std::unique_ptr<RenderSystem> renderSystem_;
+  bool offscreenSurface_ = false;  // SDL's offscreen driver: frames are paced here, not by a swap
+  void* frameInFlight_ = nullptr;  // GLsync: the fence of the frame the driver may still be drawing
   std::string scriptShotPath_;
   ScriptShot scriptShot_ = ScriptShot::None;
   std::string scriptShotError_;

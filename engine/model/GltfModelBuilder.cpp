@@ -194,8 +194,8 @@ void appendPrimitive(MeshData& to, const MeshData& from) {
 
 class Builder {
  public:
-  Builder(const tinygltf::Model& gltf, const std::string& source)
-      : g_(gltf), source_(source), out_(std::make_shared<ModelData>()) {
+  Builder(const tinygltf::Model& gltf, const std::string& source, const ModelPictures& pictures)
+      : g_(gltf), source_(source), pictures_(pictures), out_(std::make_shared<ModelData>()) {
     out_->path = source;
   }
 
@@ -683,18 +683,13 @@ class Builder {
     const int source = g_.textures[static_cast<size_t>(texture)].source;
     if (source < 0) fail(what + ": texture " + std::to_string(texture) + " has no PNG or JPEG picture");
     checkIndex(source, g_.images.size(), what + ": picture");
-    if (auto it = pictures_.find(source); it != pictures_.end()) return it->second;
-    const tinygltf::Image& image = g_.images[static_cast<size_t>(source)];
-    auto data = std::make_shared<ImageData>();
-    data->width = image.width;
-    data->height = image.height;
-    data->rgba = image.image;
-    if (image.component != 4 || image.bits != 8 || !data->valid()) {
+    const auto at = static_cast<size_t>(source);
+    if (at >= pictures_.size() || !pictures_[at]) {
+      const tinygltf::Image& image = g_.images[at];
       fail(what + ": picture " + std::to_string(source) + (image.uri.empty() ? "" : " (" + image.uri + ")") +
            " could not be read");
     }
-    pictures_.emplace(source, data);
-    return data;
+    return pictures_[at];
   }
 
   // ---- animations ----
@@ -795,15 +790,16 @@ class Builder {
 
   const tinygltf::Model& g_;
   const std::string& source_;
+  const ModelPictures& pictures_;
   std::shared_ptr<ModelData> out_;
   std::vector<int> newIndex_;  // per file node: its index in out_->nodes, or -1 outside the root's tree
-  std::unordered_map<int, std::shared_ptr<const ImageData>> pictures_;
 };
 
 }  // namespace
 
-std::shared_ptr<ModelData> buildModel(const tinygltf::Model& gltf, const std::string& source) {
-  return Builder(gltf, source).build();
+std::shared_ptr<ModelData> buildModel(const tinygltf::Model& gltf, const std::string& source,
+                                      const ModelPictures& pictures) {
+  return Builder(gltf, source, pictures).build();
 }
 
 }  // namespace wt

@@ -3,6 +3,7 @@
 // way. Only the model module's sources include this (it brings in the glTF parser's types).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <tiny_gltf.h>
 
@@ -10,7 +11,11 @@
 
 namespace wt {
 
+// The file's pictures by picture index, decoded (or found already decoded) as the file was read.
+using ModelPictures = std::vector<std::shared_ptr<const ImageData>>;
+
 // Throws ModelError "<source>: <problem>" for the first problem found.
-std::shared_ptr<ModelData> buildModel(const tinygltf::Model& gltf, const std::string& source);
+std::shared_ptr<ModelData> buildModel(const tinygltf::Model& gltf, const std::string& source,
+                                      const ModelPictures& pictures);
 
 }  // namespace wt

@@ -10,12 +10,21 @@
 namespace wt {
 
 class Content;
+class Runtime;
 
 using ModelRef = std::shared_ptr<const ModelData>;
 
 // Loads (once) the model at a content path. Throws std::runtime_error (ModelError) naming the
 // path when it is missing or malformed.
 ModelRef loadModel(Content& content, const std::string& path);
+
+// Starts reading, on the content's worker thread, every model file that the scene or template
+// file at `file` names, itself or through the templates it names: a screen that waits before
+// a scene opens has the scene's models read meanwhile. What cannot be read is left for the
+// scene's own load to report, exactly as without this.
+void preloadModelsOf(Content& content, const std::string& file);
+// The same for the scene at `scenePosition` in the scene list.
+void preloadSceneModels(Runtime& runtime, int scenePosition);
 
 template <>
 struct FieldCodec<ModelRef> {

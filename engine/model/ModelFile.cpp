@@ -1,7 +1,10 @@
 #include "engine/model/ModelFile.h"
 
 #include <fstream>
+#include <mutex>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include <stb_image.h>
 
@@ -12,11 +15,49 @@ namespace wt {
 
 namespace {
 
+// The pictures of every model read so far, by their PNG bytes: model files of one family carry the
+// same picture, which is then decoded once and, being one ImageData, uploaded once. Models are
+// read on the main thread and the content worker, hence the lock.
+class PictureShelf {
+ public:
+  static PictureShelf& shared() {
+    static PictureShelf shelf;
+    return shelf;
+  }
+
+  std::shared_ptr<const ImageData> find(std::string_view png) {
+    std::lock_guard lock(mutex_);
+    auto it = pictures_.find(png);
+    if (it == pictures_.end()) return nullptr;
+    auto picture = it->second.picture.lock();
+    if (!picture) pictures_.erase(it);
+    return picture;
+  }
+
+  void add(const std::shared_ptr<const ImageData>& picture) {
+    std::lock_guard lock(mutex_);
+    // Pictures nothing holds any more go first, so that the shelf does not grow with them.
+    std::erase_if(pictures_, [](const auto& entry) { return entry.second.picture.expired(); });
+    const std::string_view key(reinterpret_cast<const char*>(picture->png->data()), picture->png->size());
+    pictures_.erase(key);  // the same picture decoded twice at once: the later one stays
+    pictures_.emplace(key, Entry{picture->png, picture});
+  }
+
+ private:
+  struct Entry {
+    std::shared_ptr<const std::vector<uint8_t>> png;  // the bytes the key views
+    std::weak_ptr<const ImageData> picture;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string_view, Entry> pictures_;
+};
+
 // What the parser's callbacks share while one file loads.
 struct LoadState {
   const tinygltf::Model* model = nullptr;  // being filled; buffers and views come before pictures
   std::filesystem::path folder;            // the model's own folder, canonical; empty: no files
   size_t pictureBytes = 0;
+  ModelPictures pictures;  // by picture index
   std::string problem;  // the first problem a callback found, in our words
 };
 
@@ -118,10 +159,25 @@ bool loadPicture(tinygltf::Image* image, const int index, std::string* err, std:
     return refuse("is one too many: the pictures together would take more than " +
                   std::to_string(ModelLimits::kPictureBytes >> 20) + " MiB");
   }
-  unsigned char* pixels = stbi_load_from_memory(bytes, size, &width, &height, &channels, 4);
-  if (!pixels) return refuse(std::string("could not be decoded (") + stbi_failure_reason() + ")");
-  image->image.assign(pixels, pixels + need);
-  stbi_image_free(pixels);
+  const std::string_view png(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+  std::shared_ptr<const ImageData> picture = PictureShelf::shared().find(png);
+  if (!picture) {
+    unsigned char* pixels = stbi_load_from_memory(bytes, size, &width, &height, &channels, 4);
+    if (!pixels) return refuse(std::string("could not be decoded (") + stbi_failure_reason() + ")");
+    auto made = std::make_shared<ImageData>();
+    made->width = width;
+    made->height = height;
+    made->rgba.assign(pixels, pixels + need);
+    stbi_image_free(pixels);
+    made->png = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
+    PictureShelf::shared().add(made);
+    picture = std::move(made);
+  }
+  if (index >= 0) {
+    if (state.pictures.size() <= static_cast<size_t>(index)) state.pictures.resize(static_cast<size_t>(index) + 1);
+    state.pictures[static_cast<size_t>(index)] = picture;
+  }
+  // The parser keeps no pixels of its own: the builder takes the pictures above.
   image->width = width;
   image->height = height;
   image->component = 4;
@@ -167,7 +223,7 @@ std::shared_ptr<const ModelData> parseModel(std::string_view bytes, bool mustBeB
     if (!state.problem.empty()) fail(state.problem);
     fail("is not valid glTF: " + (err.empty() ? std::string("the parser gave no reason") : oneLine(err)));
   }
-  return buildModel(model, source);
+  return buildModel(model, source, state.pictures);
 }
 
 }  // namespace

@@ -19,6 +19,13 @@ using CrowdPtr = std::unique_ptr<dtCrowd, CrowdDeleter>;
 
 glm::vec3 toVec(const float* v) { return {v[0], v[1], v[2]}; }
 
+// Obstacle avoidance parameter slots of the crowd. The full one keeps the crowd's own defaults
+// (7 directions x 2 rings, refined 5 times: 75 velocities tried); the coarse one tries 12 (5 x 1, refined twice).
+constexpr unsigned char kFullAvoidance = 0;
+constexpr unsigned char kCoarseAvoidance = 1;
+
+constexpr unsigned char kAlwaysFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+
 }  // namespace
 
 struct NavCrowd::Impl {
@@ -30,6 +37,10 @@ struct NavCrowd::Impl {
     glm::vec3 lastPosition{0.0f};  // where it stood when the crowd was last rebuilt
     glm::vec3 destination{0.0f};
     bool hasDestination = false;
+    bool graded = false;  // false: grade it in the next update, not on its staggered frame
+    Steering steering = Steering::Full;
+    bool resting = false;
+    bool straighten = true;  // its path is shortened past visible corners this frame
   };
 
   const NavMesh::Impl& mesh;
@@ -41,6 +52,9 @@ struct NavCrowd::Impl {
   std::vector<Agent> agents;  // by slot; an id is uses * maxAgents + slot
   std::vector<int> slotUses;
   std::vector<uint32_t> filterMasks;  // area mask of each crowd filter type in use
+  SteeringDetail detail;
+  std::optional<glm::vec3> focus;
+  uint32_t frame = 0;
 
   Impl(const NavMesh::Impl& m, int max, float radius)
       : mesh(m), maxAgents(std::max(1, max)), maxAgentRadius(radius), agents(maxAgents), slotUses(maxAgents, 0) {}
@@ -55,20 +69,74 @@ struct NavCrowd::Impl {
     return a && crowd && a->crowdIndex >= 0 ? crowd->getAgent(a->crowdIndex) : nullptr;
   }
 
-  dtCrowdAgentParams detourParams(const AgentParams& p, int filterType) const {
+  dtCrowdAgentParams detourParams(const Agent& a) const {
+    const AgentParams& p = a.params;
     dtCrowdAgentParams d{};
     d.radius = p.radius;
     d.height = p.height;
     d.maxAcceleration = p.maxAcceleration;
     d.maxSpeed = p.maxSpeed;
-    d.collisionQueryRange = p.radius * 12.0f;
+    // A far walker keeping apart needs only its nearest neighbours; looking ahead needs room to see
+    // others coming, and one at rest must feel them early enough to make way.
+    d.collisionQueryRange = p.radius * (a.steering == Steering::Separation && !a.resting ? 6.0f : 12.0f);
     d.pathOptimizationRange = p.radius * 30.0f;
-    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    d.obstacleAvoidanceType = 0;
+    d.updateFlags = kAlwaysFlags;
+    if (a.straighten) d.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+    if (a.steering != Steering::Separation) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    d.obstacleAvoidanceType = a.steering == Steering::Coarse ? kCoarseAvoidance : kFullAvoidance;
     d.separationWeight = 2.0f;
-    d.queryFilterType = static_cast<unsigned char>(filterType);
+    d.queryFilterType = static_cast<unsigned char>(a.filterType);
     return d;
+  }
+
+  bool resting(const Agent& a, glm::vec3 pos) const {
+    if (!a.hasDestination) return true;
+    const float dx = pos.x - a.destination.x, dz = pos.z - a.destination.z;
+    return dx * dx + dz * dz <= a.params.radius * a.params.radius;
+  }
+
+  Steering grade(const Agent& a, glm::vec3 pos) const {
+    if (resting(a, pos)) return Steering::Separation;
+    if (!focus) return Steering::Full;
+    const float dx = pos.x - focus->x, dz = pos.z - focus->z;
+    const float d2 = dx * dx + dz * dz;
+    if (d2 < detail.fullWithin * detail.fullWithin) return Steering::Full;
+    if (d2 < detail.coarseWithin * detail.coarseWithin) return Steering::Coarse;
+    return Steering::Separation;
+  }
+
+  // Grades each agent due this frame and hands the crowd the flags that go with its grade; only
+  // changed agents are touched.
+  void regrade() {
+    const uint32_t every = static_cast<uint32_t>(std::max(1, detail.refreshFrames));
+    for (size_t slot = 0; slot < agents.size(); ++slot) {
+      Agent& a = agents[slot];
+      const dtCrowdAgent* ca = crowdAgent(&a);
+      if (!ca) continue;
+      const bool due = (frame + slot) % every == 0;
+      Steering steering = a.steering;
+      bool atRest = a.resting;
+      if (due || !a.graded) {
+        atRest = resting(a, toVec(ca->npos));
+        steering = grade(a, toVec(ca->npos));
+      }
+      const bool straighten = steering == Steering::Full || due;
+      a.graded = true;
+      if (steering == a.steering && atRest == a.resting && straighten == a.straighten) continue;
+      a.steering = steering;
+      a.resting = atRest;
+      a.straighten = straighten;
+      const dtCrowdAgentParams params = detourParams(a);
+      crowd->updateAgentParameters(a.crowdIndex, &params);
+    }
+  }
+
+  void setUpAvoidance() {
+    dtObstacleAvoidanceParams coarse = *crowd->getObstacleAvoidanceParams(kFullAvoidance);
+    coarse.adaptiveDivs = 5;
+    coarse.adaptiveRings = 1;
+    coarse.adaptiveDepth = 2;
+    crowd->setObstacleAvoidanceParams(kCoarseAvoidance, &coarse);
   }
 
   // Agents with the same area mask share one of the crowd's few filter slots.
@@ -94,7 +162,8 @@ struct NavCrowd::Impl {
     glm::vec3 start;
     a.crowdIndex = -1;
     if (!snap(pos, a.filterType, &ref, &start)) return false;
-    const dtCrowdAgentParams params = detourParams(a.params, a.filterType);
+    a.graded = false;
+    const dtCrowdAgentParams params = detourParams(a);
     a.crowdIndex = crowd->addAgent(&start.x, &params);
     return a.crowdIndex >= 0;
   }
@@ -106,6 +175,7 @@ struct NavCrowd::Impl {
     if (!crowd->requestMoveTarget(a.crowdIndex, ref, &target.x)) return false;
     a.destination = target;
     a.hasDestination = true;
+    a.graded = false;
     return true;
   }
 
@@ -122,6 +192,7 @@ struct NavCrowd::Impl {
       crowd.reset();
       return;
     }
+    setUpAvoidance();
     for (size_t i = 0; i < filterMasks.size(); ++i)
       *crowd->getEditableFilter(static_cast<int>(i)) = areaFilter(filterMasks[i]);
     for (Agent& a : agents) {
@@ -183,6 +254,7 @@ void NavCrowd::stop(int id) {
   Impl::Agent* a = impl_->find(id);
   if (!a) return;
   a->hasDestination = false;
+  a->graded = false;
   if (impl_->crowdAgent(a)) impl_->crowd->resetMoveTarget(a->crowdIndex);
 }
 
@@ -192,16 +264,32 @@ void NavCrowd::setSpeed(int id, float maxSpeed) {
   if (!a) return;
   a->params.maxSpeed = std::max(0.0f, maxSpeed);
   if (impl_->crowdAgent(a)) {
-    const dtCrowdAgentParams params = impl_->detourParams(a->params, a->filterType);
+    const dtCrowdAgentParams params = impl_->detourParams(*a);
     impl_->crowd->updateAgentParameters(a->crowdIndex, &params);
   }
 }
 
 void NavCrowd::setSearchExtents(glm::vec3 halfExtents) { impl_->searchExtents = halfExtents; }
 
+void NavCrowd::setSteeringDetail(const SteeringDetail& detail) {
+  impl_->detail = detail;
+  for (Impl::Agent& a : impl_->agents) a.graded = false;
+}
+
+void NavCrowd::setFocus(std::optional<glm::vec3> focus) { impl_->focus = focus; }
+
+NavCrowd::Steering NavCrowd::steering(int id) const {
+  const Impl::Agent* a = impl_->find(id);
+  return a ? a->steering : Steering::Full;
+}
+
 void NavCrowd::update(float dt) {
-  impl_->sync();
-  if (impl_->crowd && dt > 0.0f) impl_->crowd->update(dt, nullptr);
+  Impl& m = *impl_;
+  m.sync();
+  if (!m.crowd || dt <= 0.0f) return;
+  m.regrade();
+  m.crowd->update(dt, nullptr);
+  ++m.frame;
 }
 
 glm::vec3 NavCrowd::position(int id) const {

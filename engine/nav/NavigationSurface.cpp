@@ -1,5 +1,6 @@
 #include "engine/nav/NavigationSurface.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Runtime.h"
@@ -18,6 +19,10 @@ void NavigationSurface::describe(Fields& f) {
       .field("cellSize", &NavigationSurface::cellSize)
       .field("cellHeight", &NavigationSurface::cellHeight)
       .field("includeInactive", &NavigationSurface::includeInactive)
+      .field("focusTag", &NavigationSurface::focusTag)
+      .field("fullAvoidanceWithin", &NavigationSurface::fullAvoidanceWithin)
+      .field("coarseAvoidanceWithin", &NavigationSurface::coarseAvoidanceWithin)
+      .field("steeringRefreshFrames", &NavigationSurface::steeringRefreshFrames)
       .op("rebuild", &NavigationSurface::rebuild);
 }
 
@@ -59,6 +64,11 @@ NavBuildInput NavigationSurface::gather() const {
 bool NavigationSurface::build() {
   NavigationSystem* s = system();
   if (!s) return false;
+  NavCrowd::SteeringDetail detail;
+  detail.fullWithin = std::max(0.f, fullAvoidanceWithin);
+  detail.coarseWithin = std::max(0.f, coarseAvoidanceWithin);
+  detail.refreshFrames = std::max(1, steeringRefreshFrames);
+  s->setSteering(detail, focusTag);
   const NavBuildInput in = gather();
   std::string error;
   if (in.indices.empty()) {

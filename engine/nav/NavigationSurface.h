@@ -2,6 +2,9 @@
 // Builds the level's navigation mesh when the level starts (or, if an agent needs it first, just
 // before the first agent moves): the terrain as land, water surfaces as water, and the static
 // collision volumes carved out as obstacles. Put one on the level's root or its terrain.
+#include <string>
+
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/scene/Fields.h"
 
@@ -22,6 +25,12 @@ class NavigationSurface : public Component {
   // Obstacles of inactive objects count too, so content switched on later (a story's trees) is
   // walked round from the start; animals and what rides a dynamic body never count.
   bool includeInactive = true;
+  // The level's animals steer round each other with full care near the first active object with
+  // this tag (the player), with less further out; see NavCrowd::SteeringDetail.
+  std::string focusTag = "Player";
+  float fullAvoidanceWithin = NavCrowd::SteeringDetail{}.fullWithin;      ///< [units, >= 0]
+  float coarseAvoidanceWithin = NavCrowd::SteeringDetail{}.coarseWithin;  ///< [units, >= 0]
+  int steeringRefreshFrames = NavCrowd::SteeringDetail{}.refreshFrames;   ///< [frames, >= 1]
 
   void onEnable() override;
   void start() override;

@@ -1,7 +1,9 @@
 #include "engine/nav/NavigationSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -40,8 +42,28 @@ bool NavigationSystem::build(const NavBuildInput& input, std::string* error) {
   if (!crowd_) {
     crowd_ = std::make_unique<NavCrowd>(*mesh_, kMaxAgents, kMaxAgentRadius);
     crowd_->setSearchExtents(glm::vec3(kSearchExtent));
+    crowd_->setSteeringDetail(steering_);
   }
   return true;
+}
+
+void NavigationSystem::setSteering(const NavCrowd::SteeringDetail& detail, const std::string& focusTag) {
+  steering_ = detail;
+  if (focusTag != focusTag_) focus_ = nullptr;
+  focusTag_ = focusTag;
+  if (crowd_) crowd_->setSteeringDetail(detail);
+}
+
+void NavigationSystem::updateFocus() {
+  SceneObject* focus = focus_.get();
+  if (!focus || !focus->activeInHierarchy()) {
+    focus = nullptr;
+    // A scene without the player would otherwise pay a search of every object each frame.
+    const uint64_t every = static_cast<uint64_t>(std::max(1, steering_.refreshFrames));
+    if (!focusTag_.empty() && runtime_.time().frameCount % every == 0) focus = runtime_.findWithTag(focusTag_);
+    focus_ = focus;
+  }
+  crowd_->setFocus(focus ? std::optional<glm::vec3>(focus->position()) : std::nullopt);
 }
 
 void NavigationSystem::sceneUnloaded() {
@@ -50,6 +72,7 @@ void NavigationSystem::sceneUnloaded() {
   crowd_.reset();
   mesh_ = std::make_unique<NavMesh>();
   surface_ = nullptr;
+  focus_ = nullptr;
 }
 
 void NavigationSystem::surfaceEnabled(NavigationSurface& surface) { surface_ = &surface; }
@@ -129,7 +152,10 @@ void NavigationSystem::physics(float scaledDt) {
       if (!a.destinationSent_) a.hasDestination_ = false;
     }
   }
-  if (scaledDt > 0.f) crowd_->update(scaledDt);
+  if (scaledDt > 0.f) {
+    updateFocus();
+    crowd_->update(scaledDt);
+  }
   for (NavigationAgent* a : agents_) {
     if (a->placed()) writeBack(*a);
   }

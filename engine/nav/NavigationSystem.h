@@ -16,6 +16,7 @@
 namespace wt {
 
 class Runtime;
+class SceneObject;
 class NavigationAgent;
 class NavigationSurface;
 
@@ -33,6 +34,9 @@ class NavigationSystem : public Subsystem {
   bool build(const NavBuildInput& input, std::string* error = nullptr);
   bool ready() const { return mesh_->isBuilt(); }
   const NavMesh& mesh() const { return *mesh_; }
+  // How carefully agents steer round each other, by distance from the first active object tagged
+  // `focusTag`; with no such object every moving agent steers with full care.
+  void setSteering(const NavCrowd::SteeringDetail& detail, const std::string& focusTag);
   // Real seconds the last successful build took.
   double lastBuildSeconds() const { return lastBuildSeconds_; }
   size_t agentCount() const { return agents_.size(); }
@@ -52,12 +56,16 @@ class NavigationSystem : public Subsystem {
   void place(NavigationAgent& agent);
   void unplace(NavigationAgent& agent);
   void writeBack(NavigationAgent& agent);
+  void updateFocus();
 
   Runtime& runtime_;
   std::unique_ptr<NavMesh> mesh_;
   std::unique_ptr<NavCrowd> crowd_;  // made with the first mesh; goes before it
   std::vector<NavigationAgent*> agents_;
   Ref<NavigationSurface> surface_;
+  NavCrowd::SteeringDetail steering_;
+  std::string focusTag_;
+  Ref<SceneObject> focus_;
   double lastBuildSeconds_ = 0;
 };
 

@@ -124,7 +124,10 @@ TextureHandle RenderSystem::textureFor(const std::shared_ptr<const ImageData>& i
   // "none" for an invalid picture: the surface is then drawn as if it had no map.
   // The scene shades in display values (vertex colours, tints and light are written as they are
   // seen), so a colour picture joins them as stored rather than decoded to linear light.
+  image->restorePixels();
   slot.handle = renderer_.uploadImage(*image, ImageEncoding::Linear);
+  // The driver keeps its own copy; a picture that can be decoded again from its file keeps none.
+  image->releasePixels();
   return slot.handle;
 }
 
@@ -195,6 +198,13 @@ void RenderSystem::render() {
 
   Camera* camera = mainCamera();
   lastCamera_ = camera;
+  // The front-end screens have no camera and nothing in 3D: the 2D overlay goes on a cleared
+  // window, which skips the scene's passes and their tens of MiB of framebuffers.
+  if (!camera && entries_.empty() && scatters_.empty()) {
+    particles_->advance(runtime_.time().deltaTime);
+    renderer_.drawWithoutScene(width, height, Lighting{}.skyHorizon);
+    return;
+  }
   CameraView view;
   if (camera) {
     view = camera->view(aspect, drawDistance_);

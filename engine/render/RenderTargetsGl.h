@@ -21,9 +21,10 @@ class SceneTarget {
   // Resolves the samples and scales the picture onto `destination` (0 = the window), filling
   // (0, 0, destWidth, destHeight).
   void present(GLuint destination, int destWidth, int destHeight);
+  // Frees the buffers; the next ensure() makes them again.
+  void destroy();
 
  private:
-  void destroy();
 
   GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
   // Multisampled pictures are resolved into this one before they go to the window (resolving
@@ -41,9 +42,9 @@ class ShadowTarget {
   GLuint framebuffer() const { return framebuffer_; }
   GLuint texture() const { return texture_; }
   int size() const { return size_; }
+  void destroy();  // as SceneTarget::destroy
 
  private:
-  void destroy();
 
   GLuint framebuffer_ = 0, texture_ = 0;
   int size_ = 0;

@@ -749,4 +749,19 @@ void Renderer::endScene() {
   glViewport(0, 0, r.viewportWidth, r.viewportHeight);
 }
 
+void Renderer::drawWithoutScene(int viewportWidth, int viewportHeight, const glm::vec3& colour) {
+  Impl& r = *impl_;
+  r.stats = FrameStats{};
+  r.viewportWidth = std::max(viewportWidth, 1);
+  r.viewportHeight = std::max(viewportHeight, 1);
+  r.scene.destroy();
+  r.shadow.destroy();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, r.viewportWidth, r.viewportHeight);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(colour.r, colour.g, colour.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
 }  // namespace wt

@@ -71,6 +71,10 @@ class Renderer {
   // Draws the shadow map, the sky and the scene and puts the picture on the window; leaves the
   // window's framebuffer bound with a viewport of the whole window.
   void endScene();
+  // In place of a whole frame when there is no 3D scene to draw (the front-end screens): clears
+  // the window to `colour` for the 2D overlay and lets the scene's framebuffers go until a frame
+  // needs them again. Leaves the window bound as endScene() does.
+  void drawWithoutScene(int viewportWidth, int viewportHeight, const glm::vec3& colour);
   const FrameStats& stats() const;
 
   // For the 2D canvas, which samples the same textures.

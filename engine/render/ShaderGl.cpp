@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/ProgramCache.h"
+
 namespace wt {
 namespace {
 
-GLuint compile(GLenum type, const char* source, const std::string& defines, std::string* error) {
-  std::string text = "#version 300 es\n" + defines + source;
+ProgramCache* programCache = nullptr;
+
+std::string stageText(const char* source, const std::string& defines) {
+  return "#version 300 es\n" + defines + source;
+}
+
+GLuint compile(GLenum type, const std::string& text, std::string* error) {
   GLuint shader = glCreateShader(type);
   const char* p = text.c_str();
   glShaderSource(shader, 1, &p, nullptr);
@@ -26,11 +33,18 @@ GLuint compile(GLenum type, const char* source, const std::string& defines, std:
 
 }  // namespace
 
+void setProgramCache(ProgramCache* cache) { programCache = cache; }
+
 GLuint buildProgram(const char* vertexSource, const char* fragmentSource, const std::string& defines,
                     std::string* error) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, defines, error);
+  const std::string vertexText = stageText(vertexSource, defines);
+  const std::string fragmentText = stageText(fragmentSource, defines);
+  if (programCache) {
+    if (GLuint cached = programCache->load(vertexText, fragmentText)) return cached;
+  }
+  GLuint vs = compile(GL_VERTEX_SHADER, vertexText, error);
   if (!vs) return 0;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, defines, error);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentText, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -38,12 +52,16 @@ GLuint buildProgram(const char* vertexSource, const char* fragmentSource, const 
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
+  if (programCache) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok) return program;
+  if (ok) {
+    if (programCache) programCache->store(vertexText, fragmentText, program);
+    return program;
+  }
   GLint length = 0;
   glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
   std::vector<char> log(static_cast<size_t>(std::max(length, 1)));

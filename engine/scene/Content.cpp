@@ -1,11 +1,102 @@
 #include "engine/scene/Content.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <stdexcept>
 
 namespace wt {
 
 Content::Content(std::vector<std::filesystem::path> roots) : roots_(std::move(roots)) {}
+
+struct Content::Preload {
+  std::function<std::any()> make;
+  enum class State { Queued, Making, Done } state = State::Queued;  // guarded by the worker's mutex
+  std::any value;
+  std::exception_ptr error;
+};
+
+struct Content::Worker {
+  std::mutex mutex;  // guards the queue, `stopping` and every Preload's state, value and error
+  std::condition_variable changed;
+  std::deque<std::shared_ptr<Preload>> queue;
+  bool stopping = false;
+  std::thread thread{[this] { work(); }};
+
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    thread.join();
+  }
+
+  void work() {
+    std::unique_lock lock(mutex);
+    while (true) {
+      changed.wait(lock, [this] { return stopping || !queue.empty(); });
+      if (stopping) return;
+      std::shared_ptr<Preload> preload = std::move(queue.front());
+      queue.pop_front();
+      if (preload->state != Preload::State::Queued) continue;  // the main thread took it
+      preload->state = Preload::State::Making;
+      lock.unlock();
+      std::any value;
+      std::exception_ptr error;
+      try {
+        value = preload->make();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      preload->value = std::move(value);
+      preload->error = error;
+      preload->state = Preload::State::Done;
+      changed.notify_all();
+    }
+  }
+};
+
+Content::~Content() = default;
+Content::Content(Content&&) noexcept = default;
+Content& Content::operator=(Content&&) noexcept = default;
+
+void Content::schedule(std::string key, std::function<std::any()> make) {
+  auto preload = std::make_shared<Preload>();
+  preload->make = std::move(make);
+  preloaded_.emplace(std::move(key), preload);
+  if (!worker_) worker_ = std::make_unique<Worker>();
+  {
+    std::lock_guard lock(worker_->mutex);
+    worker_->queue.push_back(std::move(preload));
+  }
+  worker_->changed.notify_all();
+}
+
+std::shared_ptr<Content::Preload> Content::takePreloaded(const std::string& key) {
+  auto it = preloaded_.find(key);
+  if (it == preloaded_.end()) return nullptr;
+  std::shared_ptr<Preload> preload = std::move(it->second);
+  preloaded_.erase(it);
+  return preload;
+}
+
+std::any Content::finish(Preload& preload) {
+  std::unique_lock lock(worker_->mutex);
+  if (preload.state == Preload::State::Queued) {
+    // Not begun: quicker made here than waited for behind the others.
+    preload.state = Preload::State::Making;
+    lock.unlock();
+    return preload.make();  // throws as the worker would have
+  }
+  worker_->changed.wait(lock, [&] { return preload.state == Preload::State::Done; });
+  if (preload.error) std::rethrow_exception(preload.error);
+  return std::move(preload.value);
+}
 
 std::vector<std::filesystem::path> Content::defaultRoots() { return {WT_CONTENT_DIR, WT_GENERATED_DIR}; }
 

@@ -6,6 +6,7 @@
 
 #include <stb_image.h>
 
+#include "engine/render/ImageData.h"
 #include "engine/scene/Content.h"
 
 namespace wt {
@@ -57,13 +58,25 @@ std::shared_ptr<const Sprite> Sprite::fromPixels(int width, int height, std::vec
   return makeSprite(width, height, std::move(rgba));
 }
 
+void Sprite::releasePixels() const {
+  if (file) std::vector<uint8_t>().swap(rgba);
+}
+
+bool Sprite::restorePixels() const {
+  if (rgba.size() == static_cast<size_t>(width) * height * 4 && !rgba.empty()) return true;
+  return file && redecodePicture(*file, width, height, rgba);
+}
+
 SpriteRef loadSprite(Content& content, const std::string& path) {
   return content.get<Sprite>(path, [&](const std::filesystem::path& file) -> SpriteRef {
     std::ifstream in(file, std::ios::binary);
     if (!in) return nullptr;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto sprite = decodeSprite(bytes.data(), bytes.size(), nullptr);
-    if (sprite) sprite->path = path;
+    if (sprite) {
+      sprite->path = path;
+      sprite->file = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    }
     return sprite;
   });
 }

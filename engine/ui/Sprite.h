@@ -1,6 +1,7 @@
 #pragma once
 // A picture for the UI: decoded RGBA pixels from a content PNG or from bytes fetched at run
-// time (a downloaded icon). The UI uploads it to the GPU the first time it is drawn.
+// time (a downloaded icon). The UI uploads it to the GPU the first time it is drawn; a content
+// picture then keeps only its file on the CPU.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,8 +18,14 @@ struct Sprite {
   std::string path;           ///< Content path; empty for pictures made at run time.
   int width = 0;              ///< Pixels.
   int height = 0;             ///< Pixels.
-  std::vector<uint8_t> rgba;  ///< width * height * 4 bytes, top row first.
+  mutable std::vector<uint8_t> rgba;  ///< width * height * 4 bytes, top row first; empty while released.
   uint64_t id = 0;            ///< Unique per sprite made: what the GPU copy is cached under.
+  // For a content picture: the file's bytes. Once the sprite is on the GPU its pixels go
+  // (releasePixels) and come back from these for another upload (restorePixels); the picture
+  // itself never changes, so a shared const sprite may do both. Main thread only.
+  std::shared_ptr<const std::vector<uint8_t>> file;
+  void releasePixels() const;
+  bool restorePixels() const;  ///< false if the pixels are gone for good
 
   static constexpr int kMaxSide = 4096;  ///< Larger pictures are refused. [pixels]
 

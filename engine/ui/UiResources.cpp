@@ -35,7 +35,11 @@ TextureHandle UiResources::texture(const SpriteRef& sprite) {
   if (it != textures_.end()) return it->second.texture;
   TextureOptions options;
   options.repeat = false;  // a map window or an icon's edge must not wrap around
-  TextureHandle t = renderer_->uploadTexture(sprite->width, sprite->height, sprite->rgba.data(), options);
+  TextureHandle t = sprite->restorePixels()
+                        ? renderer_->uploadTexture(sprite->width, sprite->height, sprite->rgba.data(), options)
+                        : TextureHandle{};
+  // The driver keeps its own copy; a content picture keeps only its file.
+  sprite->releasePixels();
   textures_[sprite->id] = {sprite, t};
   return t;
 }

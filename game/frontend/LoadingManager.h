@@ -1,6 +1,7 @@
 #pragma once
 // The loading screen every way into a level passes through: after a short pause it opens the
-// level scene, which reads the story to play from the progress store.
+// level scene, which reads the story to play from the progress store. The level's model files
+// are read meanwhile.
 #include "engine/scene/Fields.h"
 
 namespace wt {

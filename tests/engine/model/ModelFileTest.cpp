@@ -140,6 +140,49 @@ TEST_F(ModelFileTest, LoadsOncePerContentPath) {
   EXPECT_THROW(loadModel(content, "../toy.glb"), std::runtime_error);
 }
 
+TEST_F(ModelFileTest, FilesWithTheSamePictureShareItAndItsPixelsComeBackAfterRelease) {
+  const ModelRef a = read("a.glb", toyModel().glb());
+  const ModelRef b = read("b.glb", toyModel().glb());
+  const auto& picture = a->meshes[0].surfaces[0].maps.baseColor;
+  ASSERT_TRUE(picture && picture->png);
+  EXPECT_EQ(b->meshes[0].surfaces[0].maps.baseColor, picture);  // decoded and uploaded once
+  const std::vector<uint8_t> pixels = picture->rgba;
+  picture->releasePixels();
+  EXPECT_TRUE(picture->rgba.empty());
+  ASSERT_TRUE(picture->restorePixels());
+  EXPECT_EQ(picture->rgba, pixels);
+}
+
+// A screen that waits before a scene reads the scene's models ahead, on the content worker;
+// the scene's load then finds them, or the very error it would have met reading them itself.
+TEST_F(ModelFileTest, PreloadingGivesTheSceneLoadTheSameModelsAndTheSameErrors) {
+  dir.write("models/toy.glb", toyModel().glb());
+  dir.write("models/bad.glb", "hello there");
+  dir.write("templates/t.json", R"({"objects": [{"name": "T", "components": [{"model": "models/bad.glb"}]}]})");
+  dir.write("scenes/S.json", R"({"objects": [{"name": "A", "components": [{"model": "models/toy.glb"}],
+                                   "children": [{"name": "B", "components": [{"spawns": "templates/t.json"},
+                                                                              {"model": "models/none.glb"}]}]}]})");
+  auto failure = [](Content& content, const std::string& path) {
+    try {
+      loadModel(content, path);
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string("(no error)");
+  };
+  Content ahead({dir.path()}), plain({dir.path()});
+  preloadModelsOf(ahead, "scenes/S.json");
+  const ModelRef toy = loadModel(ahead, "models/toy.glb");
+  EXPECT_EQ(toy->path, "models/toy.glb");
+  EXPECT_EQ(loadModel(ahead, "models/toy.glb"), toy);
+  for (const char* path : {"models/bad.glb", "models/none.glb"}) {
+    const std::string expected = failure(plain, path);
+    EXPECT_NE(expected, "(no error)") << path;
+    EXPECT_EQ(failure(ahead, path), expected) << path;
+  }
+  preloadModelsOf(ahead, "scenes/Missing.json");  // left for the scene's own load to report
+}
+
 struct BadFile {
   const char* name;
   std::function<std::string(GltfBuilder&)> make;  // the file's bytes

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -170,6 +171,91 @@ TEST(NavCrowdTest, AgentsCarryOverWhenTheMeshIsRebuilt) {
   EXPECT_LT(flatDistance(crowd.position(id), before), 0.3f);
   for (int frame = 0; frame < 60 * 8 && !crowd.hasArrived(id, 1.0f); ++frame) crowd.update(kDt);
   EXPECT_TRUE(crowd.hasArrived(id, 1.0f));
+}
+
+TEST(NavCrowdTest, SteeringCareFallsWithDistanceFromTheFocusAndAtRest) {
+  using S = NavCrowd::Steering;
+  struct Case {
+    const char* name;
+    std::optional<float> focusAhead;  // how far east of the agent the focus stands; none: no focus
+    std::optional<glm::vec3> destination;
+    S steering;
+  };
+  const glm::vec3 start{-16, 0.3f, 0};
+  const Case cases[] = {
+      {"walking near the focus", 10.0f, glm::vec3{-16, 0.3f, 10}, S::Full},
+      {"walking a middle way off", 40.0f, glm::vec3{-16, 0.3f, 10}, S::Coarse},
+      {"walking far off", 80.0f, glm::vec3{-16, 0.3f, 10}, S::Separation},
+      {"walking far off without a focus", std::nullopt, glm::vec3{-16, 0.3f, 10}, S::Full},
+      {"without a destination beside the focus", 2.0f, std::nullopt, S::Separation},
+      {"standing at its destination beside the focus", 2.0f, start, S::Separation},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavCrowd crowd(smallLakeMesh());
+    const int id = crowd.addAgent(start, landAnimal());
+    ASSERT_GE(id, 0);
+    if (c.focusAhead) crowd.setFocus(start + glm::vec3{*c.focusAhead, 0, 0});
+    if (c.destination) {
+      ASSERT_TRUE(crowd.setDestination(id, *c.destination));
+    }
+    crowd.update(kDt);
+    EXPECT_EQ(crowd.steering(id), c.steering);
+  }
+}
+
+// Two files of six cross each other through the five-unit gap between the lake and the wall south
+// of it. Near the focus they look ahead and pass without touching; far from it they only keep apart,
+// and still all come through.
+TEST(NavCrowdTest, CrowdsCrossingAChokeKeepApartAndComeThrough) {
+  struct Case {
+    const char* name;
+    glm::vec3 focus;
+    NavCrowd::Steering steering;
+    float closestShare;  // of the two radii, the nearest any two agents may come
+  };
+  const Case cases[] = {
+      {"focus at the gap", {0, 0.3f, -10}, NavCrowd::Steering::Full, 0.95f},
+      {"focus far away", {0, 0.3f, 500}, NavCrowd::Steering::Separation, 0.8f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavCrowd crowd(smallLakeMesh());
+    crowd.setFocus(c.focus);
+    struct Walker {
+      int id;
+      glm::vec3 target;
+    };
+    std::vector<Walker> walkers;
+    for (int i = 0; i < 12; ++i) {
+      const float side = i < 6 ? -1.0f : 1.0f;
+      const float row = static_cast<float>(i % 6);
+      const glm::vec3 start{side * (8.0f + 1.5f * row), 0.3f, -10.0f - 0.8f * static_cast<float>(i % 3)};
+      const int id = crowd.addAgent(start, landAnimal());
+      ASSERT_GE(id, 0);
+      walkers.push_back({id, {-start.x, 0.3f, start.z}});
+      ASSERT_TRUE(crowd.setDestination(id, walkers.back().target));
+    }
+    float closest = 1e9f;
+    bool allArrived = false;
+    for (int frame = 0; frame < 60 * 30 && !allArrived; ++frame) {
+      crowd.update(kDt);
+      allArrived = true;
+      for (size_t i = 0; i < walkers.size(); ++i) {
+        if (crowd.hasArrived(walkers[i].id, 1.5f)) continue;  // those at rest may bunch up
+        allArrived = false;
+        const glm::vec3 p = crowd.position(walkers[i].id);
+        for (size_t j = i + 1; j < walkers.size(); ++j)
+          if (!crowd.hasArrived(walkers[j].id, 1.5f))
+            closest = std::min(closest, flatDistance(p, crowd.position(walkers[j].id)));
+      }
+      if (frame == 30) {
+        EXPECT_EQ(crowd.steering(walkers[0].id), c.steering);
+      }
+    }
+    EXPECT_TRUE(allArrived);
+    EXPECT_GE(closest, c.closestShare * 2.0f * landAnimal().radius);
+  }
 }
 
 }  // namespace

@@ -45,6 +45,26 @@ TEST(SpriteTest, DecodesPicturesAndRefusesWhatIsNoneOrTooLarge) {
   EXPECT_EQ(why, "picture of 4097x1 pixels is too large");
 }
 
+// Once on the GPU a content picture keeps only its file; a picture made at run time has none
+// and keeps its pixels.
+TEST(SpriteTest, ContentPicturesLetTheirPixelsGoAndDecodeThemAgain) {
+  test::UiTestWorld ui;
+  const std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
+  const auto bytes = png(2, 2, pixels);
+  ui.world.temp.write("content/ui/icon.png", std::string(bytes.begin(), bytes.end()));
+  SpriteRef fromFile = loadSprite(ui.world.content, "ui/icon.png");
+  ASSERT_TRUE(fromFile);
+  fromFile->releasePixels();
+  EXPECT_TRUE(fromFile->rgba.empty());
+  ASSERT_TRUE(fromFile->restorePixels());
+  EXPECT_EQ(fromFile->rgba, pixels);
+
+  SpriteRef made = Sprite::fromPixels(2, 2, pixels);
+  made->releasePixels();
+  EXPECT_EQ(made->rgba, pixels);
+  EXPECT_TRUE(made->restorePixels());
+}
+
 TEST(SpriteTest, SceneFilesNameContentPictures) {
   test::UiTestWorld ui;
   const auto bytes = png(2, 2, std::vector<uint8_t>(16, 200));
