@@ -37,6 +37,7 @@ void SurvivalEntry::start() {
   // No animal to choose while locked: the button is not shown at all.
   AnimalButton->object().setActive(playable);
   Lock->setActive(!playable);
+  // Left in English: the text looks itself up, and follows the language as it changes.
   writeText(*Reason, playable ? survival_words::kOpen : survival_words::kLocked);
   const int stored = prefs().getInt(SurvivalRun::kAnimalKey, animals_.empty() ? 0 : animals_.front());
   const auto it = std::find(animals_.begin(), animals_.end(), stored);
