@@ -1,10 +1,12 @@
 #include "game/survival/Goals.h"
 
+#include "game/survival/SurvivalWords.h"
+
 namespace wt {
 
 std::string Goals::line() const {
   const GoalRule& g = current();
-  return g.text + "  " + std::to_string(progress_) + " / " + std::to_string(g.count);
+  return fillMarks(survival_words::kGoalLine, {{"goal", g.text}, {"n", std::to_string(progress_)}, {"count", std::to_string(g.count)}});
 }
 
 bool Goals::advance(int by) {

@@ -18,7 +18,7 @@ class Goals {
   int met() const { return met_; }
   // Goes up whenever the open goal or its progress changes: the HUD rewrites its line then only.
   int revision() const { return revision_; }
-  // "Hunt 3 goats before dusk  1 / 3"
+  // "Hunt 3 goats before dusk  1 / 3", in English
   std::string line() const;
 
   // Each returns true when that met the open goal.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/survival/SurvivalWords.h"
+
 namespace wt {
 
 namespace {
@@ -15,11 +17,11 @@ double drain(double value, double amount) {
 
 const char* deathText(NeedDeath cause) {
   switch (cause) {
-    case NeedDeath::Hunger: return "Hunger";
-    case NeedDeath::Thirst: return "Thirst";
-    case NeedDeath::Exhaustion: return "Exhaustion";
+    case NeedDeath::Hunger: return survival_words::kHunger;
+    case NeedDeath::Thirst: return survival_words::kThirst;
+    case NeedDeath::Exhaustion: return survival_words::kExhaustion;
   }
-  return "Hunger";
+  return survival_words::kHunger;
 }
 
 double Needs::refill(double value, double amount) { return std::min(1.0, value + amount); }

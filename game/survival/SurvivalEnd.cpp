@@ -7,6 +7,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/level/HudText.h"
 #include "game/survival/BestRuns.h"
+#include "game/survival/SurvivalWords.h"
 
 namespace wt {
 
@@ -19,23 +20,30 @@ void SurvivalEnd::describe(Fields& f) {
   f.op("ReplayPressed", &SurvivalEnd::ReplayPressed).op("MenuPressed", &SurvivalEnd::MenuPressed);
 }
 
-std::string bestRunsText(const PrefsStore& prefs, int place) {
+std::string bestRunsText(const Runtime& runtime, const PrefsStore& prefs, int place) {
+  using namespace survival_words;
   std::string out;
   const std::vector<SurvivalRunRecord> runs = readBestRuns(prefs);
   for (size_t i = 0; i < runs.size(); ++i) {
     const SurvivalRunRecord& r = runs[i];
-    out += std::to_string(i + 1) + ".  " + std::to_string(r.score) + " points   " + std::to_string(r.days) +
-           (r.days == 1 ? " day   " : " days   ") + r.cause + (static_cast<int>(i) == place ? "   < this run" : "") +
-           "\n";
+    std::string row = survivalText(runtime, r.days == 1 ? kBestRunOneDay : kBestRun,
+                                   {{"place", std::to_string(i + 1)},
+                                    {"score", std::to_string(r.score)},
+                                    {"days", std::to_string(r.days)},
+                                    {"cause", survivalText(runtime, r.cause)}});
+    if (static_cast<int>(i) == place) row = survivalText(runtime, kThisRun, {{"row", std::move(row)}});
+    out += row + "\n";
   }
   return out;
 }
 
 void SurvivalEnd::prepare(int days, int score, const std::string& cause, int place) {
-  writeText(*DaysText, "Days survived: " + std::to_string(days));
-  writeText(*ScoreText, "Score: " + std::to_string(score));
-  writeText(*CauseText, "Killed by: " + cause);
-  writeText(*BestRunsText, bestRunsText(prefs(), place));
+  using namespace survival_words;
+  const Runtime& rt = runtime();
+  writeText(*DaysText, survivalText(rt, kDaysSurvived, {{"n", std::to_string(days)}}));
+  writeText(*ScoreText, survivalText(rt, kFinalScore, {{"n", std::to_string(score)}}));
+  writeText(*CauseText, survivalText(rt, kKilledBy, {{"cause", survivalText(rt, cause)}}));
+  writeText(*BestRunsText, bestRunsText(rt, prefs(), place));
 }
 
 void SurvivalEnd::show() { Panel->setActive(true); }

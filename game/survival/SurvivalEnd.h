@@ -9,6 +9,7 @@
 namespace wt {
 
 class PrefsStore;
+class Runtime;
 class Text;
 
 class SurvivalEnd : public Component {
@@ -26,7 +27,8 @@ class SurvivalEnd : public Component {
   void MenuPressed();
 };
 
-// The best runs as the end screen lists them, one line each, the run at `place` marked.
-std::string bestRunsText(const PrefsStore& prefs, int place);
+// The best runs as the end screen lists them in the player's language, one line each, the run
+// at `place` marked.
+std::string bestRunsText(const Runtime& runtime, const PrefsStore& prefs, int place);
 
 }  // namespace wt

@@ -13,6 +13,7 @@
 #include "game/services/AdsInappManager.h"
 #include "game/survival/SurvivalAccess.h"
 #include "game/survival/SurvivalRun.h"
+#include "game/survival/SurvivalWords.h"
 
 namespace wt {
 
@@ -36,7 +37,8 @@ void SurvivalEntry::start() {
   // No animal to choose while locked: the button is not shown at all.
   AnimalButton->object().setActive(playable);
   Lock->setActive(!playable);
-  writeText(*Reason, playable ? "Endless days on the island" : "Win story 10 to unlock");
+  // Left in English: the text looks itself up, and follows the language as it changes.
+  writeText(*Reason, playable ? survival_words::kOpen : survival_words::kLocked);
   const int stored = prefs().getInt(SurvivalRun::kAnimalKey, animals_.empty() ? 0 : animals_.front());
   const auto it = std::find(animals_.begin(), animals_.end(), stored);
   chosen_ = it == animals_.end() ? 0 : static_cast<size_t>(it - animals_.begin());
@@ -49,9 +51,10 @@ void SurvivalEntry::showAnimal() {
     return;
   }
   const int animal = animals_[chosen_];
-  const std::string name = static_cast<size_t>(animal) < AnimalNames.size() ? AnimalNames[static_cast<size_t>(animal)]
-                                                                              : std::to_string(animal + 1);
-  writeText(*AnimalText, "Play as: " + name);
+  const std::string name = static_cast<size_t>(animal) < AnimalNames.size()
+                               ? survivalText(runtime(), AnimalNames[static_cast<size_t>(animal)])
+                               : std::to_string(animal + 1);
+  writeText(*AnimalText, survivalText(runtime(), survival_words::kPlayAs, {{"animal", name}}));
 }
 
 void SurvivalEntry::NextAnimalPressed() {

@@ -21,6 +21,7 @@
 #include "game/survival/SurvivalAccess.h"
 #include "game/survival/SurvivalClock.h"
 #include "game/survival/SurvivalEnd.h"
+#include "game/survival/SurvivalWords.h"
 #include "game/world/GameManagerLinks.h"
 #include "game/world/PlayerMovementControl.h"
 
@@ -142,7 +143,7 @@ void SurvivalRun::watchTheWorld() {
     // The island killed the animal. Whatever the story controller set off for its own failure
     // screen is called off: the run's end screen shows instead.
     runtime().sequences().cancelHostedBy(&levelManager(*this));
-    endRun(store.getInt("LandminesTriggered") != mines_ ? "Landmine" : "Crocodile");
+    endRun(store.getInt("LandminesTriggered") != mines_ ? survival_words::kLandmine : survival_words::kCrocodile);
     return;
   }
   static constexpr std::array<Prey, 3> kPrey{{{"Goat", "goat", &SurvivalRun::goats_},
@@ -206,17 +207,22 @@ void SurvivalRun::showHud() {
   HungerFill->fillAmount = static_cast<float>(needs_->hunger());
   ThirstFill->fillAmount = static_cast<float>(needs_->thirst());
   EnergyFill->fillAmount = static_cast<float>(needs_->energy());
+  // Built in the player's language: the scene marks these texts as not looked up again.
   if (goals_->revision() != goalShown_) {
     goalShown_ = goals_->revision();
-    writeText(*GoalText, goals_->line());
+    const GoalRule& goal = goals_->current();
+    writeText(*GoalText, fillMarks(survival_words::kGoalLine,
+                                   {{"goal", survivalText(runtime(), goal.text)},
+                                    {"n", std::to_string(goals_->progress())},
+                                    {"count", std::to_string(goal.count)}}));
   }
   if (clock_->day() != daysShown_) {
     daysShown_ = clock_->day();
-    writeText(*DayText, "Day " + std::to_string(daysShown_));
+    writeText(*DayText, survivalText(runtime(), survival_words::kDay, {{"n", std::to_string(daysShown_)}}));
   }
   if (score() != scoreShown_) {
     scoreShown_ = score();
-    writeText(*ScoreText, "Score " + std::to_string(scoreShown_));
+    writeText(*ScoreText, survivalText(runtime(), survival_words::kScore, {{"n", std::to_string(scoreShown_)}}));
   }
 }
 

@@ -43,8 +43,16 @@ def rect(anchor, pivot, position, size, anchor_max=None):
 
 
 def text(name, r, value, size, bold=False, align="left", color=WHITE, wrap=False, valign="middle"):
+    """A text of the scene's own words, shown through the player's language."""
     return {"name": name, "components": [r, {"type": "Text", "text": value, "fontSize": size, "color": color,
                                              "align": align, "verticalAlign": valign, "wrap": wrap, "bold": bold}]}
+
+
+def built_text(name, r, size, **style):
+    """A text the run writes, already in the player's language: empty until then."""
+    t = text(name, r, "", size, **style)
+    t["components"][1]["localized"] = False
+    return t
 
 
 def bar_row(name, label, colour, y):
@@ -64,9 +72,8 @@ def bar_row(name, label, colour, y):
 def needs_panel():
     rows = [("Health", "Health", [0.88, 0.28, 0.26, 1]), ("Hunger", "Hunger", [0.95, 0.62, 0.2, 1]),
             ("Thirst", "Thirst", [0.3, 0.72, 0.98, 1]), ("Energy", "Energy", [0.58, 0.86, 0.3, 1])]
-    children = [text("DayText", rect([0, 0], [0, 0], [12, 6], [190, 32]), "Day 1", 24, bold=True,
-                     color=[1, 0.9, 0.62, 1]),
-                text("ScoreText", rect([1, 0], [1, 0], [-12, 6], [190, 32]), "Score 0", 24, bold=True, align="right")]
+    children = [built_text("DayText", rect([0, 0], [0, 0], [12, 6], [190, 32]), 24, bold=True, color=[1, 0.9, 0.62, 1]),
+                built_text("ScoreText", rect([1, 0], [1, 0], [-12, 6], [190, 32]), 24, bold=True, align="right")]
     children += [bar_row(n, label, c, 56 + i * 28) for i, (n, label, c) in enumerate(rows)]
     return {"name": "SurvivalNeeds", "components": [rect([0.5, 0], [0.5, 0], [0, 16], [396, 172]),
                                                     {"type": "Panel", "color": PANEL, "cornerRadius": 14}],
@@ -76,8 +83,8 @@ def needs_panel():
 def goal_panel():
     return {"name": "SurvivalGoal", "components": [rect([0, 0], [0, 0], [16, 134], [394, 56]),
                                                    {"type": "Panel", "color": PANEL, "cornerRadius": 14}],
-            "children": [text("GoalText", rect([0, 0], [0, 0], [14, 0], [370, 56]), "", 19, bold=True,
-                              color=[1, 0.94, 0.82, 1], wrap=True)]}
+            "children": [built_text("GoalText", rect([0, 0], [0, 0], [14, 0], [370, 56]), 19, bold=True,
+                                    color=[1, 0.94, 0.82, 1], wrap=True)]}
 
 
 def button(name, label, colour, y, op):
@@ -95,14 +102,14 @@ def end_panel():
                                          {"type": "Panel", "color": [0.08, 0.1, 0.13, 0.95], "cornerRadius": 20}],
            "children": [
                text("Title", rect(top, [0.5, 0], [0, 20], [600, 56]), "The run is over", 42, bold=True, align="center"),
-               text("DaysText", rect(top, [0.5, 0], [0, 84], [600, 36]), "", 26, align="center"),
-               text("ScoreText", rect(top, [0.5, 0], [0, 122], [600, 36]), "", 26, bold=True, align="center",
+               built_text("DaysText", rect(top, [0.5, 0], [0, 84], [600, 36]), 26, align="center"),
+               built_text("ScoreText", rect(top, [0.5, 0], [0, 122], [600, 36]), 26, bold=True, align="center",
                     color=[1, 0.84, 0.32, 1]),
-               text("CauseText", rect(top, [0.5, 0], [0, 160], [600, 36]), "", 26, align="center",
+               built_text("CauseText", rect(top, [0.5, 0], [0, 160], [600, 36]), 26, align="center",
                     color=[1, 0.6, 0.52, 1]),
                text("BestRunsTitle", rect(top, [0.5, 0], [0, 204], [600, 30]), "Best runs", 22, bold=True,
                     align="center", color=[0.8, 0.86, 0.94, 1]),
-               text("BestRunsText", rect(top, [0.5, 0], [0, 236], [520, 228]), "", 17, color=[0.92, 0.92, 0.9, 1],
+               built_text("BestRunsText", rect(top, [0.5, 0], [0, 236], [520, 228]), 17, color=[0.92, 0.92, 0.9, 1],
                     wrap=True, valign="top"),
                button("ReplayButton", "Replay", [0.85, 0.55, 0.15, 1], -96, "ReplayPressed"),
                button("MenuButton", "Main menu", [0.3, 0.42, 0.7, 1], -20, "MenuPressed"),

@@ -1,7 +1,8 @@
 // The game in Spanish, in the real program: the language is picked on the settings panel, every
 // screen is walked (menu and its panels, records, story selection, the intro, loading, a level's
 // tutorial, HUD, pause, store and messages, the complete and failed screens) and no text of any
-// of them is left in English; a restart speaks Spanish from its first screen.
+// of them is left in English; a restart speaks Spanish from its first screen. The survival mode
+// too: its card, HUD and end screen, built from numbers and names, read in Spanish.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/PrefsStore.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -82,6 +85,11 @@ class SpanishRunTest : public ::testing::Test {
     ASSERT_EQ(r.exitCode, 0) << errors << r.err;
   }
   json screen(const std::string& name) { return readJson((dir_ / (name + ".json")).string()); }
+  std::string textAt(const std::string& name, const std::string& path) {
+    for (const auto& [p, t] : textsOf(screen(name)))
+      if (p == path) return t;
+    return "<no text at " + path + ">";
+  }
   // No text on any walked screen uses a word only English has.
   void expectNoEnglishLeft() {
     const std::set<std::string> english = englishOnlyWords();
@@ -130,6 +138,31 @@ TEST_F(SpanishRunTest, SpanishPickedInTheSettingsIsOnEveryScreenAndAfterARestart
   EXPECT_TRUE(shows(screen("noMedicine"), "No tienes suficientes medicinas."));
   EXPECT_TRUE(shows(screen("wrongTool"), "Usa el hacha para talar los árboles."));
 
+  expectNoEnglishLeft();
+}
+
+TEST_F(SpanishRunTest, ASurvivalRunInSpanishFromTheCardToTheEndScreen) {
+  {
+    PrefsStore store(dir_ / "data" / kPrefsFileName);
+    store.setText("Language", "es");
+    ASSERT_TRUE(store.save());
+  }
+  // A development build offers the card and every animal; left alone at home, thirst kills.
+  run({"--dev", "--dt", "0.05"},
+      "until-scene Menu 8\nclick PlayButton\nuntil-scene SelectStory 3\nwait 1.1\n" + dumpAt("card") +
+          "click SurvivalAnimalButton\nframes 2\n" + dumpAt("cardWolf") +
+          "click SurvivalButton\nuntil-scene Survival 5\nwait 2\n" + dumpAt("survivalHud") + "wait 240\n" +
+          dumpAt("survivalEnd") + "quit\n");
+  EXPECT_EQ(textAt("card", "SelectCanvas/SurvivalButton/Reason"), "Días sin fin en la isla");
+  EXPECT_EQ(textAt("card", "SelectCanvas/SurvivalAnimalButton/Label"), "Jugar como: León");
+  EXPECT_EQ(textAt("cardWolf", "SelectCanvas/SurvivalAnimalButton/Label"), "Jugar como: Lobo");
+  EXPECT_EQ(textAt("survivalHud", "UI/HUD/SurvivalNeeds/DayText"), "Día 1");
+  EXPECT_EQ(textAt("survivalHud", "UI/HUD/SurvivalNeeds/ThirstBar/Label"), "Sed");
+  EXPECT_EQ(textAt("survivalHud", "UI/HUD/SurvivalGoal/GoalText"), "Caza 3 cabras antes del anochecer  0 / 3");
+  EXPECT_EQ(textAt("survivalEnd", "UI/SurvivalEndPanel/Box/DaysText"), "Días sobrevividos: 0");
+  EXPECT_EQ(textAt("survivalEnd", "UI/SurvivalEndPanel/Box/CauseText"), "Causa de la muerte: Sed");
+  EXPECT_EQ(textAt("survivalEnd", "UI/SurvivalEndPanel/Box/BestRunsText"),
+            "1.  0 puntos   0 días   Sed   < esta partida\n");
   expectNoEnglishLeft();
 }
 

@@ -1,5 +1,5 @@
-// The text tables against the content: every text a scene, a template or the records' words
-// give the player is in the English table, and the Spanish table translates exactly those,
+// The text tables against the content: every text a scene, a template, the records' words, the
+// survival goals or the survival screens' built words give the player is in the English table, and the Spanish table translates exactly those,
 // keeping each "{mark}" that the game fills in.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <set>
 
 #include <nlohmann/json.hpp>
+
+#include "game/survival/SurvivalWords.h"
 
 namespace wt {
 namespace {
@@ -40,6 +42,8 @@ void collect(const json& object, const std::string& file, std::map<std::string, 
       for (const char* field : {"TutorialString", "KeyboardString", "ControllerString"})
         for (const auto& s : c.value(field, json::array())) out.emplace(s.get<std::string>(), file);
     }
+    if (type == "SurvivalEntry")
+      for (const auto& s : c.value("AnimalNames", json::array())) out.emplace(s.get<std::string>(), file);
   }
   for (const auto& child : object.value("children", json::array())) collect(child, file, out);
 }
@@ -72,7 +76,11 @@ TEST(TextTablesTest, EveryTextTheContentShowsIsInTheEnglishTableAsItself) {
     for (const auto& o : file.value("objects", json::array())) collect(o, entry.path().filename().string(), texts);
   }
   collectWords(readJson(kContent / "records/texts.json"), texts);
-  ASSERT_TRUE(texts.count("PLAY") && texts.count("LANGUAGE") && texts.count("New record!")) << "the content was not read";
+  const json run = readJson(kContent / "survival/run.json");
+  for (const auto& goal : run["goals"]) texts.emplace(goal["text"].get<std::string>(), "survival/run.json");
+  for (const char* word : survival_words::kAll) texts.emplace(word, "game/survival/SurvivalWords.h");
+  for (const char* known : {"PLAY", "LANGUAGE", "New record!", "Lion", "Bring 5 wood home"})
+    ASSERT_TRUE(texts.count(known)) << "the content was not read: \"" << known << "\"";
 
   const json en = readJson(kContent / "text/en.json");
   for (const auto& [text, file] : texts) EXPECT_TRUE(en.contains(text)) << file << ": \"" << text << "\"";
