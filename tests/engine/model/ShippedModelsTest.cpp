@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -224,6 +225,34 @@ TEST_F(ShippedModels, HoldTheClipsTheGamePlaysAndTheBonesTheTemplatesName) {
     scan(components);
   }
   EXPECT_GT(checked, 0) << "no template uses a model file";
+}
+
+// A thing the player can break (a tree, a rock, a crate) has a look of its own: a model it shows is
+// never shown by scenery too, or the player swings at scenery that looks the same and gets nothing.
+TEST_F(ShippedModels, WhatCanBeBrokenLooksApartFromScenery) {
+  std::map<std::string, std::string> breakable, plain;  // model -> a template showing it
+  for (const auto& e : fs::recursive_directory_iterator(kContent / "templates")) {
+    if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+    const std::string templatePath = fs::relative(e.path(), kContent).generic_string();
+    const nlohmann::json root = nlohmann::json::parse(slurp(e.path())).at("objects").at(0);
+    bool breaks = false;
+    for (const auto& c : root.value("components", nlohmann::json::array())) breaks |= c.at("type") == "Destructible";
+    std::vector<std::string> models;
+    if (root.value("template", "").ends_with(".glb")) models.push_back(root.at("template").get<std::string>());
+    for (const auto& child : root.value("children", nlohmann::json::array())) {
+      if (child.value("template", "").ends_with(".glb")) models.push_back(child.at("template").get<std::string>());
+    }
+    for (const std::string& m : models) (breaks ? breakable : plain).emplace(m, templatePath);
+  }
+  ASSERT_TRUE(breakable.count("models/trees/pine.glb") && plain.count("models/trees/scenery_pine.glb"))
+      << "the cuttable and the scenery pine are no longer found in the templates";
+  for (const auto& entry : breakable) {
+    const auto other = plain.find(entry.first);
+    if (other != plain.end()) {
+      ADD_FAILURE() << entry.first << " is shown by " << entry.second << ", which breaks, and by " << other->second
+                    << ", which does not";
+    }
+  }
 }
 
 // Standing in its rest pose, a skinned model draws its mesh as bound: every palette matrix is
