@@ -52,7 +52,7 @@ bool SurvivalClock::isNight() const {
   return f < sunrise_ || f >= dusk_;
 }
 
-int SurvivalClock::daysSurvived() const { return static_cast<int>(std::floor(elapsed_ / dayLength_)); }
+int SurvivalClock::daysSurvived() const { return day() - 1; }
 
 float SurvivalClock::secondsToDusk() const {
   const float f = dayFraction();

@@ -26,7 +26,8 @@ class SurvivalClock : public Component {
   // Fraction of the day at which the night begins and ends.
   float duskFraction() const { return dusk_; }
   float sunriseFraction() const { return sunrise_; }
-  // Whole days since the run began at the morning hour; what the score counts as days survived.
+  // Midnights lived through: what the score counts as days survived, so that it always matches
+  // the day the HUD shows (day 2 means one day survived).
   int daysSurvived() const;
   // Scaled seconds until the coming dusk (0 while it is night).
   float secondsToDusk() const;

@@ -159,10 +159,10 @@ TEST_F(SpanishRunTest, ASurvivalRunInSpanishFromTheCardToTheEndScreen) {
   EXPECT_EQ(textAt("survivalHud", "UI/HUD/SurvivalNeeds/DayText"), "Día 1");
   EXPECT_EQ(textAt("survivalHud", "UI/HUD/SurvivalNeeds/ThirstBar/Label"), "Sed");
   EXPECT_EQ(textAt("survivalHud", "UI/HUD/SurvivalGoal/GoalText"), "Caza 3 cabras antes del anochecer  0 / 3");
-  EXPECT_EQ(textAt("survivalEnd", "UI/SurvivalEndPanel/Box/DaysText"), "Días sobrevividos: 0");
+  EXPECT_EQ(textAt("survivalEnd", "UI/SurvivalEndPanel/Box/DaysText"), "Días sobrevividos: 1");
   EXPECT_EQ(textAt("survivalEnd", "UI/SurvivalEndPanel/Box/CauseText"), "Causa de la muerte: Sed");
   EXPECT_EQ(textAt("survivalEnd", "UI/SurvivalEndPanel/Box/BestRunsText"),
-            "1.  0 puntos   0 días   Sed   < esta partida\n");
+            "1.  10 puntos   1 día   Sed   < esta partida\n");
   expectNoEnglishLeft();
 }
 

@@ -101,7 +101,13 @@ TEST(SurvivalRun, LeftAloneAtHomeItDiesOfThirstAtThePredictedFrame) {
   ASSERT_EQ(p.program.exitCode, 0) << scriptErrors(p);
   const long long begins = logFrame(p, "Survival run begins");
   ASSERT_GE(begins, 0);
-  EXPECT_EQ(logFrame(p, "Survival run over: Thirst, days 0, score 0"), begins + dies - 1);
+  // Days survived are the midnights lived through, as the HUD's day counter shows them.
+  const json day = contentFile("survival/day.json");
+  const int days = static_cast<int>(std::floor(day["startFraction"].get<double>() +
+                                               double(dies - 1) * kDt / day["dayLengthSeconds"].get<double>()));
+  const int score = days * contentFile("survival/run.json")["score"]["perDay"].get<int>();
+  EXPECT_EQ(logFrame(p, "Survival run over: Thirst, days " + std::to_string(days) + ", score " + std::to_string(score)),
+            begins + dies - 1);
   EXPECT_EQ(component(p.dump, "UI/SurvivalEndPanel/Box/CauseText", "Text")["text"], "Killed by: Thirst");
   EXPECT_TRUE(component(p.dump, "UI/SurvivalEndPanel", "UiRect").is_object());
 }
@@ -155,7 +161,8 @@ TEST(SurvivalRun, TheEndScreenListsTheRunsOfEarlierStarts) {
     last = play(dir, "frames " + std::to_string(dies + 40) + "\n");
     ASSERT_EQ(last.program.exitCode, 0) << scriptErrors(last);
   }
-  const std::string row = "0 points   0 days   Thirst";
+  // Thirst kills after the first midnight: one day survived.
+  const std::string row = "10 points   1 day   Thirst";
   // Equal runs keep their order: the newest comes last, and it is the one marked.
   EXPECT_EQ(component(last.dump, "UI/SurvivalEndPanel/Box/BestRunsText", "Text")["text"],
             "1.  " + row + "\n2.  " + row + "\n3.  " + row + "   < this run\n");
