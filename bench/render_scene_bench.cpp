@@ -30,6 +30,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Viewport.h"
 #include "engine/host/EngineComponents.h"
+#include "engine/model/DetailLevels.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/MeshRenderer.h"
@@ -151,6 +152,8 @@ CreatureModel buildCreature(const CreatureShape& shape, bool withMaps) {
     if (limb) place = glm::scale(place, {1.f, 2.2f, 1.f});
     mesh.append(part, place);
   }
+  buildDetailLevels(mesh);  // as model files get at load
+
   model.mesh = std::make_shared<const MeshData>(std::move(mesh));
 
   // Stripes across the coat, so texture sampling does real work.
