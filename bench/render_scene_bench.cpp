@@ -1,14 +1,16 @@
 // Frame cost of a whole scene through the render system at 1280 x 720 offscreen, per quality
 // level: the level's island (painted terrain, the lake, grass and flowers) with 2,000 props
 // built from MeshRenderer parts (trees, rocks, crates, bushes) over its land, seen by the chase
-// camera from behind a player on the meadow; with the second argument 1, also 40 skinned,
-// textured animals of 8 kinds grazing ahead and the player, posed every frame.
+// camera from behind a player on the meadow; with the second argument 1, also 40 animals of the
+// shipped model files (six kinds, 3,900 to 5,800 skinned, textured triangles each, drawn at
+// their detail levels) grazing ahead and the player, posed every frame.
 // Budget (Mesa llvmpipe), with the animals: Low <= 20 ms, Medium <= 45 ms, High <= 110 ms,
 // Ultra <= 160 ms, at most 60 draw calls at every level, and the lowest level at least 4x
 // cheaper than the highest. The summary lines check them.
 // The CPU column is the whole process's, the rasteriser's threads included: on a shared,
 // loaded machine it tells the work a frame takes when the wall-clock time cannot.
-// WT_BENCH_SHOTS=<dir> keeps one frame per level as a PNG.
+// WT_BENCH_SHOTS=<dir> keeps one frame per level as a PNG; WT_BENCH_FULL_DETAIL=1 draws the
+// animals without their detail levels.
 #include <benchmark/benchmark.h>
 
 #include "RenderBenchWorld.h"
@@ -30,6 +32,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Viewport.h"
 #include "engine/host/EngineComponents.h"
+#include "engine/model/ModelAsset.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/MeshRenderer.h"
@@ -50,8 +53,11 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kProps = 2000;
 constexpr int kAnimals = 40;
-constexpr int kAnimalKinds = 8;
-constexpr int kJoints = 30;
+// The wild and tame animals, then the player's.
+constexpr const char* kAnimalModels[] = {"models/wildlife/deer.glb",   "models/wildlife/goat.glb", "models/wildlife/rabbit.glb",
+                                         "models/crocodile/crocodile.glb", "models/players/bear.glb",  "models/players/wolf.glb",
+                                         "models/players/lion.glb"};
+constexpr int kAnimalKinds = 6;
 
 MeshSpec shape(const char* kind, float a = 1.f, float b = 1.f, int segments = 8) {
   MeshSpec s;
@@ -68,119 +74,35 @@ struct Part {
   glm::vec4 color;
 };
 
-// A stand-in creature until model files come in: one mesh of about 3,000 triangles on a
-// 30-joint skeleton (spine, neck and head, tail, four legs), each part weighted to its joint
-// and a little to its parent, posed in code every frame.
-struct CreatureShape {
-  float length = 1.2f;  // spine, metres
-  float legLength = 0.7f;
-  float girth = 0.22f;
-  glm::vec3 coat{0.7f, 0.5f, 0.3f};
-  glm::vec3 markings{0.3f, 0.2f, 0.1f};
-};
-
+// One surface of a shipped animal's skinned mesh, with its joints' pivots in the bind pose.
 struct CreatureModel {
   std::shared_ptr<const MeshData> mesh;
   SurfaceMaps surface;
-  std::vector<glm::vec3> pivots;  // joint positions in the bind pose
-  std::vector<int> parents;
+  glm::vec4 color{1.f};
+  std::vector<glm::vec3> pivots;
 };
 
-// A smooth sphere with shared vertices, as a model file's mesh has them (the primitives are
-// faceted, three vertices a triangle, which would triple the vertex work).
-MeshData smoothSphere(float radius, int segments, int rings) {
-  MeshData m;
-  for (int r = 0; r <= rings; ++r) {
-    float v = float(r) / float(rings), polar = v * 3.14159265f;
-    for (int s = 0; s <= segments; ++s) {
-      float u = float(s) / float(segments), around = u * 6.2831853f;
-      glm::vec3 n(std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around));
-      m.addVertex(n * radius, n, glm::vec4(1), {u, v});
+// The skinned surfaces of a model file. WT_BENCH_FULL_DETAIL=1 drops their detail levels, for
+// the figures without them.
+std::vector<CreatureModel> loadCreature(Content& content, const std::string& path) {
+  const ModelRef model = loadModel(content, path);
+  const bool fullDetail = std::getenv("WT_BENCH_FULL_DETAIL") != nullptr;
+  std::vector<CreatureModel> out;
+  for (const ModelMeshData& mesh : model->meshes) {
+    if (mesh.skin < 0) continue;
+    const ModelSkin& skin = model->skins[static_cast<size_t>(mesh.skin)];
+    for (const ModelSurface& s : mesh.surfaces) {
+      CreatureModel c;
+      auto data = std::make_shared<MeshData>(*s.mesh);
+      if (fullDetail) data->details.clear();
+      c.mesh = std::move(data);
+      c.surface = s.maps;
+      c.color = s.color;
+      for (const glm::mat4& inverseBind : skin.inverseBind) c.pivots.push_back(glm::vec3(glm::inverse(inverseBind)[3]));
+      out.push_back(std::move(c));
     }
   }
-  m.tangents.resize(m.vertexCount());
-  for (int r = 0; r <= rings; ++r) {
-    for (int s = 0; s <= segments; ++s) {
-      float around = float(s) / float(segments) * 6.2831853f;
-      m.tangents[static_cast<size_t>(r * (segments + 1) + s)] = glm::vec4(-std::sin(around), 0, std::cos(around), 1);
-    }
-  }
-  auto at = [segments](int r, int s) { return static_cast<uint32_t>(r * (segments + 1) + s); };
-  for (int r = 0; r < rings; ++r) {
-    for (int s = 0; s < segments; ++s) {
-      if (r > 0) m.indices.insert(m.indices.end(), {at(r, s), at(r, s + 1), at(r + 1, s)});
-      if (r < rings - 1) m.indices.insert(m.indices.end(), {at(r, s + 1), at(r + 1, s + 1), at(r + 1, s)});
-    }
-  }
-  return m;
-}
-
-CreatureModel buildCreature(const CreatureShape& shape, bool withMaps) {
-  CreatureModel model;
-  auto joint = [&](glm::vec3 at, int parent) {
-    model.pivots.push_back(at);
-    model.parents.push_back(parent);
-    return static_cast<int>(model.pivots.size()) - 1;
-  };
-  const float hip = shape.legLength;
-  int previous = -1;
-  for (int i = 0; i < 8; ++i) previous = joint({0, hip, -shape.length * 0.5f + shape.length * float(i) / 7.f}, previous);
-  const int chest = previous;
-  int neck = joint(model.pivots[chest] + glm::vec3(0, 0.15f, 0.12f), chest);
-  neck = joint(model.pivots[neck] + glm::vec3(0, 0.15f, 0.08f), neck);
-  joint(model.pivots[neck] + glm::vec3(0, 0.05f, 0.15f), neck);
-  previous = 0;
-  for (int i = 0; i < 3; ++i) previous = joint(model.pivots[previous] + glm::vec3(0, 0.02f, -0.18f), previous);
-  for (int leg = 0; leg < 4; ++leg) {
-    glm::vec3 top = model.pivots[leg < 2 ? chest - 1 : 1] + glm::vec3(leg % 2 ? 0.16f : -0.16f, 0, 0);
-    previous = leg < 2 ? chest - 1 : 1;
-    for (int k = 0; k < 4; ++k) {
-      previous = joint(top - glm::vec3(0, hip * float(k) / 3.2f, 0), previous);
-    }
-  }
-
-  MeshData mesh;
-  for (int j = 0; j < static_cast<int>(model.pivots.size()); ++j) {
-    bool limb = j >= 14;
-    float radius = limb ? shape.girth * 0.35f : j >= 11 ? shape.girth * 0.3f : shape.girth * (j == 10 ? 0.8f : 1.f);
-    MeshData part = smoothSphere(radius, 10, 6);
-    const int parent = std::max(model.parents[j], 0);
-    part.joints.assign(part.vertexCount(), glm::u16vec4(j, parent, 0, 0));
-    part.weights.assign(part.vertexCount(), glm::vec4(0.75f, 0.25f, 0, 0));
-    glm::mat4 place = glm::translate(glm::mat4(1.f), model.pivots[j]);
-    if (limb) place = glm::scale(place, {1.f, 2.2f, 1.f});
-    mesh.append(part, place);
-  }
-  model.mesh = std::make_shared<const MeshData>(std::move(mesh));
-
-  // Stripes across the coat, so texture sampling does real work.
-  auto picture = std::make_shared<ImageData>();
-  picture->width = picture->height = 128;
-  picture->rgba.reserve(128 * 128 * 4);
-  for (int y = 0; y < 128; ++y) {
-    for (int x = 0; x < 128; ++x) {
-      glm::vec3 c = (x / 8 + y / 16) % 3 == 0 ? shape.markings : shape.coat;
-      for (int k = 0; k < 3; ++k) picture->rgba.push_back(static_cast<uint8_t>(c[k] * 255.f));
-      picture->rgba.push_back(255);
-    }
-  }
-  model.surface.baseColor = std::move(picture);
-  if (withMaps) {
-    auto bumps = std::make_shared<ImageData>();
-    auto rough = std::make_shared<ImageData>();
-    bumps->width = bumps->height = rough->width = rough->height = 64;
-    for (int y = 0; y < 64; ++y) {
-      for (int x = 0; x < 64; ++x) {
-        float tilt = std::sin(float(x) * 0.6f) * 0.3f;
-        bumps->rgba.insert(bumps->rgba.end(), {static_cast<uint8_t>(128 + tilt * 127), 128, 240, 255});
-        rough->rgba.insert(rough->rgba.end(), {0, static_cast<uint8_t>(y % 16 < 8 ? 140 : 220), 0, 255});
-      }
-    }
-    model.surface.normal = std::move(bumps);
-    model.surface.metallicRoughness = std::move(rough);
-    model.surface.roughness = 0.8f;
-  }
-  return model;
+  return out;
 }
 
 class BenchCreature : public Component, public RenderableMesh {
@@ -202,7 +124,7 @@ class BenchCreature : public Component, public RenderableMesh {
   }
 
   std::shared_ptr<const MeshData> renderMesh() const override { return model->mesh; }
-  glm::vec4 renderColor() const override { return glm::vec4(1.f); }
+  glm::vec4 renderColor() const override { return model->color; }
   MaterialKind renderMaterial() const override { return MaterialKind::Lit; }
   const SurfaceMaps* renderSurface() const override { return &model->surface; }
   std::span<const glm::mat4> renderSkin() const override { return palette_; }
@@ -213,7 +135,7 @@ class BenchCreature : public Component, public RenderableMesh {
 };
 
 struct World : RenderBenchWorld {
-  std::vector<CreatureModel> creatures;  // the animal kinds, then the player
+  std::vector<std::vector<CreatureModel>> creatures;  // the animal kinds, then the player
   SceneObject* animals = nullptr;
 
   World() : RenderBenchWorld(kWidth, kHeight) {}
@@ -272,14 +194,7 @@ World& world() {
     for (const Part& p : kinds[static_cast<size_t>(i) % kinds.size()]) w.addPart(prop, p);
   }
 
-  for (int k = 0; k <= kAnimalKinds; ++k) {
-    CreatureShape shape;
-    shape.length = 0.9f + 0.12f * float(k % 4);
-    shape.legLength = 0.5f + 0.08f * float(k % 3);
-    shape.girth = 0.18f + 0.02f * float(k % 5);
-    shape.coat = glm::vec3(0.45f + 0.06f * float(k), 0.35f + 0.03f * float(k % 4), 0.2f + 0.05f * float(k % 3));
-    w.creatures.push_back(buildCreature(shape, k == kAnimalKinds));
-  }
+  for (const char* path : kAnimalModels) w.creatures.push_back(loadCreature(*w.content, path));
   w.animals = w.runtime.createObject("Animals");
   for (int i = 0; i <= kAnimals; ++i) {
     const bool isPlayer = i == kAnimals;
@@ -290,9 +205,12 @@ World& world() {
     const glm::vec3 spot = player + ahead * forward + side * across;
     animal->setPosition(isPlayer ? player : onGround(spot.x, spot.z));
     animal->setEulerAngles({0, isPlayer ? glm::degrees(std::atan2(ahead.x, ahead.z)) : unit(random) * 360.f, 0});
-    auto* c = animal->add<BenchCreature>();
-    c->model = &w.creatures[isPlayer ? kAnimalKinds : static_cast<size_t>(i % kAnimalKinds)];
-    c->phase = unit(random) * 6.f;
+    const float phase = unit(random) * 6.f;
+    for (const CreatureModel& surface : w.creatures[isPlayer ? kAnimalKinds : static_cast<size_t>(i % kAnimalKinds)]) {
+      auto* c = animal->add<BenchCreature>();
+      c->model = &surface;
+      c->phase = phase;
+    }
   }
   return w;
 }

@@ -11,6 +11,7 @@
 #include <glm/gtx/matrix_decompose.hpp>
 #include <meshoptimizer.h>
 
+#include "engine/model/DetailLevels.h"
 #include "engine/model/ModelFile.h"
 
 namespace wt {
@@ -517,6 +518,7 @@ class Builder {
         if (!allTangents[k]) data.tangents.clear();
         optimizeForDrawing(data);
         if (surface.maps.normal && data.tangents.empty()) computeTangents(data);
+        buildDetailLevels(data);
         surface.mesh = std::make_shared<const MeshData>(std::move(data));
         mesh.surfaces.push_back(std::move(surface));
       }

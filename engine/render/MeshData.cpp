@@ -46,6 +46,12 @@ bool MeshData::valid() const {
   for (uint32_t i : indices) {
     if (i >= n) return false;
   }
+  for (uint32_t i : detailIndices) {
+    if (i >= n) return false;
+  }
+  for (const DetailLevel& d : details) {
+    if (d.count % 3 != 0 || d.first > detailIndices.size() || d.count > detailIndices.size() - d.first) return false;
+  }
   return true;
 }
 
@@ -61,6 +67,8 @@ Bounds MeshData::bounds() const {
 
 void MeshData::append(const MeshData& other, const glm::mat4& transform) {
   auto base = static_cast<uint32_t>(positions.size());
+  detailIndices.clear();
+  details.clear();
   glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
   // A mirroring transform turns the winding inside out; flip it back so faces stay outward.
   bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;

@@ -32,17 +32,27 @@ struct MeshData {
   // Optional (empty or one per position): xyz along +u in the surface, w = handedness (+1 or -1),
   // for normal maps.
   std::vector<glm::vec4> tangents;
+  // Simpler versions of the mesh for when it is drawn small, finest first (empty: none): each
+  // a run of `detailIndices`, triangles over these same vertices (see DetailLevels.h).
+  struct DetailLevel {
+    uint32_t first = 0;  ///< Into detailIndices.
+    uint32_t count = 0;  ///< Indices, a multiple of three.
+  };
+  std::vector<uint32_t> detailIndices;
+  std::vector<DetailLevel> details;
 
   bool skinned() const { return !joints.empty(); }
 
   size_t vertexCount() const { return positions.size(); }
   size_t triangleCount() const { return indices.size() / 3; }
-  // Every attribute array matches the positions and every index is in range.
+  // Every attribute array matches the positions and every index, detail levels' included, is
+  // in range.
   bool valid() const;
   Bounds bounds() const;
 
   // Appends `other` moved by `transform` (normals follow its rotation); builds one prop mesh
-  // from several primitives so that it costs a single draw.
+  // from several primitives so that it costs a single draw. Drops the detail levels, which no
+  // longer cover the whole mesh.
   void append(const MeshData& other, const glm::mat4& transform = glm::mat4(1.0f));
   void setColor(const glm::vec4& color);
   // Appends one vertex and returns its index.

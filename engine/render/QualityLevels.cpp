@@ -56,6 +56,17 @@ QualityLevels QualityLevels::fromJson(const nlohmann::json& doc) {
       level.ambientOcclusion = l.value("ambientOcclusion", false);
       level.bloom = l.value("bloom", false);
       level.toneMapping = l.value("toneMapping", false);
+      if (l.contains("detailSizes")) {
+        const auto& sizes = l.at("detailSizes");
+        const bool pair = sizes.is_array() && sizes.size() == 2 && sizes[0].is_number() && sizes[1].is_number();
+        level.detailSize = pair ? sizes[0].get<float>() : -1.f;
+        level.coarseDetailSize = pair ? sizes[1].get<float>() : -1.f;
+        if (!(level.coarseDetailSize > 0 && level.coarseDetailSize <= level.detailSize && level.detailSize <= 1)) {
+          throw std::runtime_error("quality: level " + std::to_string(q.levels_.size()) +
+                                   ": \"detailSizes\" must be two shares of the view's height, [first, second] with "
+                                   "0 < second <= first <= 1");
+        }
+      }
       for (float v : {level.shadowDistance, level.renderScale, level.drawDistance, level.foliageDistance}) {
         if (!(v > 0 && v <= 1e6f)) throw std::runtime_error("quality: level " + std::to_string(q.levels_.size()) +
                                                          ": distances and renderScale must be from 0 to 1e6");

@@ -29,6 +29,10 @@ struct QualityLevel {
   bool ambientOcclusion = false;  // darkened creases and contact shadows (a screen pass)
   bool bloom = false;             // a glow around the brightest parts of the picture
   bool toneMapping = false;       // overbright colours roll off instead of clipping
+  // Shares of the view's height under which a model is drawn at its first and its second
+  // simpler detail level: larger values switch sooner. 0 < second <= first <= 1.
+  float detailSize = 0.2f;
+  float coarseDetailSize = 0.08f;
 };
 
 // What the renderer should do now: the active level with the anti-aliasing in force.

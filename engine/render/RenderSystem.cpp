@@ -58,6 +58,7 @@ void RenderSystem::applyQuality(const RenderQuality& q) {
   s.toneMapping = q.level.toneMapping;
   s.shadowDistance = q.level.shadowDistance;
   s.renderScale = q.level.renderScale;
+  s.detailSizes = {q.level.detailSize, q.level.coarseDetailSize};
   renderer_.applySettings(s);
   drawDistance_ = q.level.drawDistance;
   foliageDensity_ = q.level.foliageDensity;

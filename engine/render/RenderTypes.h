@@ -81,6 +81,9 @@ struct RenderSettings {
   bool bloom = false;          ///< A soft glow around what is brighter than white (the sun, highlights).
   bool toneMapping = false;    ///< Overbright colours roll off towards white instead of clipping.
   bool terrainDetail = true;   ///< Tiling detail on the ground; off: its plain layer colours.
+  // A mesh with detail levels whose bounding sphere spans less than x of the view's height is
+  // drawn at its first simpler level, less than y at its second. [Limit: 0..1, y <= x]
+  glm::vec2 detailSizes{0.2f, 0.08f};
 };
 
 struct FrameStats {

@@ -38,12 +38,19 @@ struct GpuSkinVertex {
   glm::u16vec4 weights;  // normalised to 0..1, summing to one
 };
 
+// The full mesh and up to two simpler levels over the same vertices.
+constexpr int kDetailLevels = 3;
+
 struct GpuMesh {
   GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0, skinBuffer = 0, tangentBuffer = 0;
-  GLsizei indexCount = 0;
+  // Per detail level, the full mesh first: its run of the index buffer.
+  GLsizei indexCount[kDetailLevels] = {};
+  uintptr_t indexOffset[kDetailLevels] = {};  // bytes
+  int levels = 1;
   GLenum indexType = GL_UNSIGNED_SHORT;
   glm::vec3 center{0.0f};  // bounding sphere in model space, for culling
   float radius = 0.0f;
+  float sizeRadius = 0.0f;  // the bind pose's own sphere, which picks the detail level
   int jointCount = 0;  // palette entries the vertices refer to; 0 for rigid meshes
   bool hasTangents = false;
 };
@@ -103,8 +110,12 @@ struct SceneProgram {
   }
 };
 
+// A batch's culled instances in the frame's instance buffer: the main pass's per detail level,
+// the shadow pass's all at one level.
 struct InstanceRange {
-  GLint shadowFirst = 0, shadowCount = 0, mainFirst = 0, mainCount = 0;
+  GLint shadowFirst = 0, shadowCount = 0, shadowLevel = 0;
+  GLint mainFirst[kDetailLevels] = {}, mainCount[kDetailLevels] = {};
+  GLint mainTotal = 0;
   bool thinned = false;  // some instance drawn in the main pass is fading out
 };
 
@@ -168,6 +179,9 @@ struct Renderer::Impl {
 
   std::vector<InstanceData> staging;
   std::vector<InstanceRange> ranges;
+  // Per instance of the batch being gathered: its detail level and the passes that see it.
+  // Only grows.
+  std::vector<uint8_t> instanceTags;
 
   // The frame's joint palettes, staged in the texture's own layout and uploaded once in
   // endScene(). The staging only grows, so a steady scene allocates nothing.
@@ -262,7 +276,8 @@ struct Renderer::Impl {
     glUniform3fv(p.viewFocus, 1, &focus[0]);
   }
 
-  void drawInstances(const GpuMesh& m, GLint first, GLint count) {
+  void drawInstances(const GpuMesh& m, int level, GLint first, GLint count) {
+    if (count == 0) return;
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     auto base = static_cast<uintptr_t>(first) * sizeof(InstanceData);
@@ -277,37 +292,73 @@ struct Renderer::Impl {
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, surface)));
     glVertexAttribPointer(shaders::kAccent, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, accent)));
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, m.indexType, nullptr, count);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount[level], m.indexType,
+                            reinterpret_cast<const void*>(m.indexOffset[level]), count);
     ++stats.drawCalls;
-    stats.triangles += static_cast<int64_t>(m.indexCount / 3) * count;
+    stats.triangles += static_cast<int64_t>(m.indexCount[level] / 3) * count;
   }
 
-  // Culls every batch for both passes into one instance buffer, uploaded once.
+  // The simplest level whose switch size the instance's sphere, seen from the camera, is under.
+  int detailLevel(const GpuMesh& m, const glm::vec3& center, float scale) const {
+    if (m.levels == 1) return 0;
+    // The share of the view's height the sphere spans: its diameter over the height the view
+    // covers at its distance (or, in an orthographic view, over the view's height).
+    const float perspective = camera.projection[3][3] == 0.0f ? 1.0f : 0.0f;
+    const float distance = glm::length(center - camera.position) * perspective + (1.0f - perspective);
+    const float size = m.sizeRadius * scale * std::abs(camera.projection[1][1]) / std::max(distance, 1e-3f);
+    int level = 0;
+    if (size < settings.detailSizes.x) level = 1;
+    if (size < settings.detailSizes.y) level = 2;
+    return std::min(level, m.levels - 1);
+  }
+
+  // Culls every batch for both passes into one instance buffer, uploaded once, each pass's
+  // instances grouped by detail level (one draw per level).
   void gatherInstances(const std::vector<DrawBatch*>& batches, bool shadows, const Frustum& light,
                        const Frustum& view) {
+    constexpr uint8_t kInView = 4, kInShadow = 8, kLevelBits = 3;
     staging.clear();
     ranges.assign(batches.size(), InstanceRange{});
     for (size_t i = 0; i < batches.size(); ++i) {
       const DrawBatch& batch = *batches[i];
       const GpuMesh* m = mesh(batch.mesh);
       if (!m) continue;
+      const bool casts = shadows && batch.castsShadow;
+      if (instanceTags.size() < batch.instances.size()) instanceTags.resize(batch.instances.size());
+      for (size_t k = 0; k < batch.instances.size(); ++k) {
+        const glm::mat4& model = batch.instances[k].model;
+        glm::vec3 center = glm::vec3(model * glm::vec4(m->center, 1.0f));
+        float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+        auto tag = static_cast<uint8_t>(detailLevel(*m, center, scale));
+        if (view.intersectsSphere(center, m->radius * scale)) tag |= kInView;
+        if (casts && light.intersectsSphere(center, m->radius * scale)) tag |= kInShadow;
+        instanceTags[k] = tag;
+      }
       InstanceRange& r = ranges[i];
-      auto cull = [&](const Frustum& frustum, GLint& first, GLint& count) {
-        first = static_cast<GLint>(staging.size());
-        for (const InstanceData& inst : batch.instances) {
-          glm::vec3 center = glm::vec3(inst.model * glm::vec4(m->center, 1.0f));
-          float scale = std::max({glm::length(glm::vec3(inst.model[0])), glm::length(glm::vec3(inst.model[1])),
-                                  glm::length(glm::vec3(inst.model[2]))});
-          if (frustum.intersectsSphere(center, m->radius * scale)) staging.push_back(inst);
+      if (casts) {
+        r.shadowFirst = static_cast<GLint>(staging.size());
+        for (size_t k = 0; k < batch.instances.size(); ++k) {
+          if (instanceTags[k] & kInShadow) staging.push_back(batch.instances[k]);
         }
-        count = static_cast<GLint>(staging.size()) - first;
-      };
-      if (shadows && batch.castsShadow) cull(light, r.shadowFirst, r.shadowCount);
-      cull(view, r.mainFirst, r.mainCount);
-      for (GLint k = r.mainFirst; k < r.mainFirst + r.mainCount && !r.thinned; ++k) {
+        r.shadowCount = static_cast<GLint>(staging.size()) - r.shadowFirst;
+      }
+      const GLint mainStart = static_cast<GLint>(staging.size());
+      r.shadowLevel = m->levels - 1;
+      for (int level = 0; level < m->levels; ++level) {
+        r.mainFirst[level] = static_cast<GLint>(staging.size());
+        for (size_t k = 0; k < batch.instances.size(); ++k) {
+          const uint8_t tag = instanceTags[k];
+          if ((tag & kInView) && (tag & kLevelBits) == level) staging.push_back(batch.instances[k]);
+        }
+        r.mainCount[level] = static_cast<GLint>(staging.size()) - r.mainFirst[level];
+        if (r.mainCount[level] > 0) r.shadowLevel = std::min(r.shadowLevel, level);
+      }
+      r.mainTotal = static_cast<GLint>(staging.size()) - mainStart;
+      for (GLint k = mainStart; k < mainStart + r.mainTotal && !r.thinned; ++k) {
         r.thinned = staging[static_cast<size_t>(k)].accent.y < 0.999f;
       }
-      stats.instances += r.mainCount;
+      stats.instances += r.mainTotal;
     }
     auto bytes = static_cast<GLsizeiptr>(staging.size() * sizeof(InstanceData));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -351,7 +402,9 @@ struct Renderer::Impl {
         glUniform1f(program->time, time);
         current = program;
       }
-      drawInstances(*mesh(batches[i]->mesh), ranges[i].shadowFirst, ranges[i].shadowCount);
+      // One draw at the finest level the view shows of the mesh: no instance is shadowed by a
+      // coarser self, which would darken its own lit side.
+      drawInstances(*mesh(batches[i]->mesh), ranges[i].shadowLevel, ranges[i].shadowFirst, ranges[i].shadowCount);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
@@ -434,7 +487,7 @@ struct Renderer::Impl {
     bool blending = false;
     for (size_t i = 0; i < batches.size(); ++i) {
       const DrawBatch& batch = *batches[i];
-      if (ranges[i].mainCount == 0) continue;
+      if (ranges[i].mainTotal == 0) continue;
       const GpuMesh& m = *mesh(batch.mesh);
       const SceneProgram* program = &programFor(batch, ranges[i]);
       if (program != current) {
@@ -464,7 +517,9 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, texture);
         boundTexture = texture;
       }
-      drawInstances(m, ranges[i].mainFirst, ranges[i].mainCount);
+      for (int level = 0; level < m.levels; ++level) {
+        drawInstances(m, level, ranges[i].mainFirst[level], ranges[i].mainCount[level]);
+      }
     }
     drawSky(shadowMatrix, normalOffset);
     glDisable(GL_BLEND);
@@ -535,8 +590,25 @@ MeshHandle Renderer::uploadMesh(const MeshData& data) {
   GpuMesh m;
   Bounds b = data.bounds();
   m.center = b.center();
+  m.sizeRadius = b.radius();
   m.radius = b.radius() * (data.skinned() ? kSkinnedBoundsGrowth : 1.0f);
-  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  // One index buffer: the full mesh, then each detail level's run.
+  std::vector<uint32_t> allIndices;
+  const std::vector<uint32_t>* indices = &data.indices;
+  m.indexCount[0] = static_cast<GLsizei>(data.indices.size());
+  if (!data.details.empty()) {
+    allIndices.reserve(data.indices.size() + data.detailIndices.size());
+    allIndices = data.indices;
+    for (const MeshData::DetailLevel& d : data.details) {
+      if (m.levels == kDetailLevels || d.count == 0) break;
+      m.indexCount[m.levels] = static_cast<GLsizei>(d.count);
+      m.indexOffset[m.levels] = allIndices.size();  // in indices until the type is known
+      ++m.levels;
+      allIndices.insert(allIndices.end(), data.detailIndices.begin() + d.first,
+                        data.detailIndices.begin() + d.first + d.count);
+    }
+    indices = &allIndices;
+  }
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vertexBuffer);
@@ -600,14 +672,15 @@ MeshHandle Renderer::uploadMesh(const MeshData& data) {
   glGenBuffers(1, &m.indexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
   if (data.vertexCount() <= 65535) {
-    std::vector<uint16_t> small(data.indices.begin(), data.indices.end());
+    std::vector<uint16_t> small(indices->begin(), indices->end());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(small.size() * 2), small.data(), GL_STATIC_DRAW);
     m.indexType = GL_UNSIGNED_SHORT;
   } else {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * 4), data.indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size() * 4), indices->data(),
                  GL_STATIC_DRAW);
     m.indexType = GL_UNSIGNED_INT;
   }
+  for (uintptr_t& offset : m.indexOffset) offset *= m.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
   glBindVertexArray(0);
   impl_->meshes.push_back(m);
   return MeshHandle{static_cast<uint32_t>(impl_->meshes.size())};
@@ -644,6 +717,8 @@ void Renderer::applySettings(const RenderSettings& requested) {
   else s.shadowMapSize = 0;
   s.shadowDistance = std::max(s.shadowDistance, 1.0f);
   s.renderScale = std::clamp(s.renderScale, 0.25f, 1.0f);
+  s.detailSizes.x = std::clamp(s.detailSizes.x, 0.0f, 1.0f);
+  s.detailSizes.y = std::clamp(s.detailSizes.y, 0.0f, s.detailSizes.x);
   impl_->settings = s;
 }
 

@@ -93,8 +93,16 @@ class Renderer {
 // Batching: draws group by (mesh, material kind, textures, casts shadow, skinned); the tint,
 // metalness, roughness and palette travel with each instance. Instances are culled against the view (and, for casters, the sun's box) on the
 // CPU by their mesh's bounding sphere, so a mesh that is wholly off screen costs nothing.
-// A frame costs 1 (sky) + one draw per visible group + one per group that casts into the
-// shadow map + the screen passes (occlusion 1, glow 3, and 1 to put it all on the window).
+// A frame costs 1 (sky) + one draw per visible group and detail level in use + one per group
+// that casts into the shadow map + the screen passes (occlusion 1, glow 3, and 1 to put it all
+// on the window).
+//
+// Detail levels: a mesh uploaded with simpler index runs (MeshData::details) draws each
+// instance at the level its bounding sphere's share of the view's height asks for
+// (RenderSettings::detailSizes), one draw per level in use. The shadow pass draws a group's
+// casters in one draw at the finest level the view shows of it, so that nothing is shadowed
+// by a coarser copy of itself. There is no hysteresis: the switch sizes are small enough
+// (a fifth and a twelfth of the view at High) that a level change moves edges by a pixel or two.
 // Normals use the model matrix's rotation part: scale props uniformly.
 //
 // Fading: a group with any instance below full opacity is drawn with a variant of the lit
@@ -116,17 +124,19 @@ class Renderer {
 // scale 0.75) draw a frame in about a third of the time of the highest (8x, 2048 soft).
 //
 // bench_render_scene_bench draws the level's island (terrain, lake, grass and flowers) with
-// 2,000 props and 40 skinned, textured animals and the player (about 3,000 triangles and 30
-// joints each) from the chase camera: 47 draw calls at most. Skinning is about a fifth of the
-// animals' cost; the rest is the driver's single-threaded vertex and triangle setup, which only
-// fewer triangles (detail levels) cut. On a machine with little else running (15 cores), a
-// frame with the animals takes about 25 ms at Low, 63 at Medium, 87 at High and 114 at Ultra
-// (Low 4.6x cheaper than Ultra); without them 17, 53, 75 and 131. With the rasteriser on one
-// thread (LP_NUM_THREADS=0, so the process's CPU time is the frame's whole work, which a busy
-// machine does not distort), with the animals: about 56 ms of work at Low, 366 at Medium, 643
-// at High and 1,076 at Ultra. Low's floor is the driver's vertex work for the animals' 120,000
-// skinned triangles, on one thread whatever the level: detail levels for distant animals are
-// what would bring it under 20 ms.
+// 2,000 props and 40 animals of the shipped model files and the player (3,900 to 5,800
+// skinned, textured triangles and 21 to 24 joints each) from the chase camera: 51 draw calls at
+// most. The detail levels cut the triangles a frame submits from 290,000 to 140,000 at Low and
+// from 590,000 to 340,000 at Medium. Measured three times each, alternating, on the shared
+// 15-core machine at a load of 7 to 39 (medians; the machine ran about twice as slow as in
+// earlier figures, whatever the code): wall clock without and with detail levels, Low 50 -> 32
+// ms, Medium 138 -> 104 (0.85 scale), High 187 -> 158, Ultra 281 -> 204 (Low 6.4x cheaper
+// than Ultra); work with the rasteriser on one thread (LP_NUM_THREADS=0, the CPU column),
+// Low 106 -> 76 ms, Medium 582 -> 481, High 870 -> 830. At Medium, two-sample anti-aliasing is
+// most of the frame: without it the work is 158 ms instead of 398, and most of that excess
+// follows the triangles drawn rather than the pixels (0.85 scale saves 17%, switching detail
+// levels at 0.35 and 0.15 of the view instead of 0.25 and 0.1 another 10%); the occlusion pass
+// costs about 8% and shadows 18%. What Low still costs is mostly the props and the ground.
 //
 // Limits: one directional light; water is drawn after everything opaque and does not receive
 // shadows; transparent groups are not sorted against each other.

@@ -124,6 +124,29 @@ TEST_F(ShippedModels, EachLoadsAndMatchesTheManifest) {
         }
       }
     }
+    for (const ModelMeshData& mesh : model->meshes) {
+      for (const ModelSurface& s : mesh.surfaces) {
+        SCOPED_TRACE(mesh.name + " / " + s.material);
+        const MeshData& m = *s.mesh;
+        EXPECT_TRUE(m.valid());
+        // Each detail level: whole triangles over the surface's own vertices, fewer than the
+        // level before, with no triangle folded flat.
+        size_t previous = m.indices.size();
+        for (const MeshData::DetailLevel& d : m.details) {
+          ASSERT_LE(d.first + d.count, m.detailIndices.size());
+          EXPECT_EQ(d.count % 3, 0u);
+          EXPECT_LT(d.count, previous);
+          for (uint32_t k = d.first; k + 2 < d.first + d.count; k += 3) {
+            const uint32_t a = m.detailIndices[k], b = m.detailIndices[k + 1], c = m.detailIndices[k + 2];
+            ASSERT_TRUE(a < m.vertexCount() && b < m.vertexCount() && c < m.vertexCount());
+            EXPECT_TRUE(a != b && b != c && a != c);
+          }
+          previous = d.count;
+        }
+        // The animals and characters are what a frame has most triangles of.
+        if (m.skinned() && m.triangleCount() >= 1000) EXPECT_GE(m.details.size(), 2u);
+      }
+    }
     if (entry.contains("texture") && !entry.at("texture").is_null()) {
       EXPECT_EQ(width, entry.at("texture")[0].get<int>());
       EXPECT_EQ(height, entry.at("texture")[1].get<int>());

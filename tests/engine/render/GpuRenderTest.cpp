@@ -553,6 +553,60 @@ TEST_F(GpuRenderTest, SkinnedInstancesKeepTheirOwnPosesInOneDrawPerPass) {
   r().releaseMesh(column);
 }
 
+// Meshes with detail levels are drawn at the level their size in the view asks for, one draw
+// per level in use. The levels here are runs of the full mesh's own triangles, so the
+// triangle count tells which level each instance got.
+TEST_F(GpuRenderTest, DetailLevelsFollowTheMeshesSizeInTheView) {
+  MeshData ball = primitives::sphere(0.5f);  // a sphere of diameter 1 about the origin
+  ball.detailIndices.assign(ball.indices.begin(), ball.indices.end());
+  const uint32_t full = static_cast<uint32_t>(ball.triangleCount()), half = full / 2 * 3, two = 6;
+  ball.details = {{0, half}, {0, two}};
+  MeshHandle mesh = r().uploadMesh(ball);
+  MeshData plain = primitives::sphere(0.5f);
+  MeshHandle without = r().uploadMesh(plain);
+  ASSERT_TRUE(mesh && without);
+  // Looking down -z at 50 degrees, the sphere around the ball's box (radius 0.87) spans
+  // 1.86 / distance of the view's height: with switches at 0.2 and 0.08 of it, the levels
+  // change at about 9.3 and 23 units.
+  CameraView cam = camera({0, 0, 0}, {0, 0, -1});
+  RenderSettings settings{0, 0, false, 60, 1};
+  settings.detailSizes = {0.2f, 0.08f};
+  r().applySettings(settings);
+  struct Placed {
+    float distance;
+    float scale = 1;
+    bool hasLevels = true;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Placed> placed;
+    int64_t triangles;
+    int draws;  // the sky's included
+  };
+  const int64_t fullT = full, halfT = half / 3, twoT = two / 3;
+  const Case cases[] = {
+      {"near", {{3}}, fullT, 2},
+      {"middle", {{14}}, halfT, 2},
+      {"far", {{40}}, twoT, 2},
+      {"far but six times the size", {{40, 6}}, fullT, 2},
+      {"a mesh without levels stays whole", {{40, 1, false}}, fullT, 2},
+      {"one draw per level in use", {{3}, {5}, {14}, {40}, {60}}, 2 * fullT + halfT + 2 * twoT, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r().beginFrame(kWidth, kHeight, cam, Lighting{});
+    for (const Placed& p : c.placed) {
+      glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, -p.distance}), glm::vec3(p.scale));
+      r().submit(p.hasLevels ? mesh : without, Material{}, model);
+    }
+    r().endScene();
+    EXPECT_EQ(r().stats().triangles, c.triangles + 1);  // and the sky's
+    EXPECT_EQ(r().stats().drawCalls, c.draws);
+  }
+  r().releaseMesh(mesh);
+  r().releaseMesh(without);
+}
+
 // A square facing +z, its picture's top row at the top (uv 0,0 in the top-left corner, as
 // model files have it), with tangents along +x.
 MeshData pictureQuad(float half) {

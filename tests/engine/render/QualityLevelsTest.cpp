@@ -36,6 +36,9 @@ TEST(QualityLevelsTest, OutOfRangeNumbersAreRefused) {
       {"huge default", levelsWith(R"(, "antiAliasing": 0)", R"("default": 1e30)"), "\"default\" must be a level index"},
       {"infinite distance", levelsWith(R"(, "antiAliasing": 0, "drawDistance": 1e300)"), "level 0: distances"},
       {"zero scale", levelsWith(R"(, "antiAliasing": 0, "renderScale": 0)"), "level 0: distances and renderScale"},
+      {"detail sizes", levelsWith(R"(, "antiAliasing": 0, "detailSizes": [0.3, 0.1])"), ""},
+      {"detail sizes out of order", levelsWith(R"(, "antiAliasing": 0, "detailSizes": [0.1, 0.3])"), "level 0: \"detailSizes\""},
+      {"one detail size", levelsWith(R"(, "antiAliasing": 0, "detailSizes": [0.3])"), "level 0: \"detailSizes\""},
   };
   for (const Case& c : cases) {
     std::string error;
