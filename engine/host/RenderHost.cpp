@@ -105,6 +105,10 @@ void RenderHost::endFrame() {
     std::string error;
     if (!capture(nextScreenshotPath().string(), error)) runtime_->log().warning("screenshot failed: " + error);
   }
+  // A scene program that failed to build is reported once; the frames go on without its draws.
+  if (std::string problem = renderer_->takeProgramError(); !problem.empty()) {
+    runtime_->log().error("a scene shader program failed to build: " + problem);
+  }
   window_->swapBuffers();
   // SDL's offscreen surface has nothing to swap, so nothing paces the frames: the software
   // rasteriser would queue frame after frame of commands (and their memory). One frame may be

@@ -95,7 +95,9 @@ bool ShadowTarget::ensure(int size, bool filtered) {
   destroy();
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, size, size);
+  // 16 bits keep the sun's depths apart within its short reach, with the depth pass's polygon
+  // offset, as 24 did (no acne at High), in half the memory of the 32 a driver keeps 24 bits in.
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, size, size);
   GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

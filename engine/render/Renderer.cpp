@@ -110,6 +110,11 @@ struct SceneProgram {
   }
 };
 
+struct LazyProgram {
+  SceneProgram program;
+  bool tried = false;
+};
+
 // A batch's culled instances in the frame's instance buffer: the main pass's per detail level,
 // the shadow pass's all at one level.
 struct InstanceRange {
@@ -142,15 +147,18 @@ struct Renderer::Impl {
   std::vector<GpuMesh> meshes;  // index = id - 1; released slots are zeroed
   DrawQueue queue;
 
-  // By [skinned]; lit also by [surface variant][no shadows, hard, soft].
-  SceneProgram lit[2][2][3];
-  // The same for batches with something fading out: the only lit programs that may discard.
-  // Built the first time a frame needs one; a failed build leaves that batch unthinned.
-  SceneProgram litThinned[2][2][3];
-  bool litThinnedTried[2][2][3] = {};
-  SceneProgram unlit[2], water[2], depth[2], sky;
+  // Every scene program is built the first time a frame (or warmScenePrograms) asks for it, so
+  // the front-end screens build none and a level only those it draws. By [skinned]; lit also by
+  // [surface variant][no shadows, hard, soft].
+  LazyProgram lit[2][2][3];
+  // The same for batches with something fading out: the only lit programs that may discard. A
+  // failed build leaves that batch unthinned.
+  LazyProgram litThinned[2][2][3];
+  LazyProgram unlit[2], water[2], depth[2], sky;
   // The ground: by [plain, detailed][no shadows, hard, soft].
-  SceneProgram terrain[2][3];
+  LazyProgram terrain[2][3];
+  // The first build that failed, until the host takes it to report.
+  std::string programError;
   GLuint instanceBuffer = 0;
   GLsizeiptr instanceCapacity = 0;
   GLuint emptyVao = 0;
@@ -192,8 +200,8 @@ struct Renderer::Impl {
 
   ~Impl() {
     for (GpuMesh& m : meshes) destroyMesh(m);
-    forEachProgram([](SceneProgram& p) {
-      if (p.id) glDeleteProgram(p.id);
+    forEachProgram([](LazyProgram& p) {
+      if (p.program.id) glDeleteProgram(p.program.id);
     });
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -205,7 +213,7 @@ struct Renderer::Impl {
     for (auto* programs : {&lit, &litThinned}) {
       for (auto& bySurface : *programs) {
         for (auto& byShadow : bySurface) {
-          for (SceneProgram& p : byShadow) f(p);
+          for (LazyProgram& p : byShadow) f(p);
         }
       }
     }
@@ -216,7 +224,7 @@ struct Renderer::Impl {
     }
     f(sky);
     for (auto& byShadow : terrain) {
-      for (SceneProgram& p : byShadow) f(p);
+      for (LazyProgram& p : byShadow) f(p);
     }
   }
 
@@ -395,7 +403,7 @@ struct Renderer::Impl {
     const SceneProgram* current = nullptr;
     for (size_t i = 0; i < batches.size(); ++i) {
       if (ranges[i].shadowCount == 0) continue;
-      const SceneProgram* program = &depth[batches[i]->skinned ? 1 : 0];
+      const SceneProgram* program = &depthProgram(batches[i]->skinned ? 1 : 0);
       if (program != current) {
         glUseProgram(program->id);
         glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, &fit.viewProjection[0][0]);
@@ -415,22 +423,59 @@ struct Renderer::Impl {
       case MaterialKind::Lit: {
         const int surface = batch.surfaced() ? 1 : 0;
         if (range.thinned) {
-          SceneProgram& p = litThinned[skinned][surface][frameShadowMode];
-          bool& tried = litThinnedTried[skinned][surface][frameShadowMode];
-          if (!tried) {
-            tried = true;
-            p.build(shaders::kSceneVertex, shaders::kLitFragment, programDefines(frameShadowMode, 0, skinned, surface, 1),
-                    nullptr);
-          }
+          const SceneProgram& p = litProgram(skinned, surface, frameShadowMode, true);
           if (p.id) return p;
         }
-        return lit[skinned][surface][frameShadowMode];
+        return litProgram(skinned, surface, frameShadowMode, false);
       }
-      case MaterialKind::Terrain: return terrain[settings.terrainDetail ? 1 : 0][frameShadowMode];
-      case MaterialKind::Unlit: return unlit[skinned];
+      case MaterialKind::Terrain: return terrainProgram(settings.terrainDetail ? 1 : 0, frameShadowMode);
+      case MaterialKind::Unlit: return unlitProgram(skinned);
       case MaterialKind::Water: break;
     }
-    return water[skinned];
+    return waterProgram(skinned);
+  }
+
+  // ---- programs, built on first use. A program that fails to build stays at id 0 (its draws
+  // do nothing) and its error is kept for the host, which reports it once.
+  // `defines` makes the variant's switches, only when it is built: a frame allocates nothing.
+  template <class Defines>
+  const SceneProgram& built(LazyProgram& slot, const char* vs, const char* fs, Defines&& defines,
+                            bool reportFailure = true) {
+    if (slot.tried) return slot.program;
+    slot.tried = true;
+    std::string error;
+    if (!slot.program.build(vs, fs, defines(), &error) && reportFailure && programError.empty()) programError = error;
+    return slot.program;
+  }
+  const SceneProgram& litProgram(int skinned, int surface, int shadowMode, bool thinned) {
+    LazyProgram& slot = (thinned ? litThinned : lit)[skinned][surface][shadowMode];
+    return built(
+        slot, shaders::kSceneVertex, shaders::kLitFragment,
+        [&] { return programDefines(shadowMode, 0, skinned, surface, thinned ? 1 : 0); }, !thinned);
+  }
+  const SceneProgram& terrainProgram(int detail, int shadowMode) {
+    return built(terrain[detail][shadowMode], shaders::kSceneVertex, shaders::kTerrainFragment, [&] {
+      return programDefines(shadowMode, 0, 0, 0, 0) + "#define DETAIL " + std::to_string(detail) + "\n";
+    });
+  }
+  const SceneProgram& unlitProgram(int skinned) {
+    return built(unlit[skinned], shaders::kSceneVertex, shaders::kUnlitFragment,
+                 [&] { return programDefines(0, 0, skinned, 0, 0); });
+  }
+  const SceneProgram& waterProgram(int skinned) {
+    return built(water[skinned], shaders::kSceneVertex, shaders::kWaterFragment,
+                 [&] { return programDefines(0, 1, skinned, 0, 0); });
+  }
+  const SceneProgram& depthProgram(int skinned) {
+    return built(depth[skinned], shaders::kDepthVertex, shaders::kDepthFragment,
+                 [&] { return programDefines(0, 0, skinned, 0, 0); });
+  }
+  const SceneProgram& skyProgram() {
+    if (!sky.tried) {
+      built(sky, shaders::kSkyVertex, shaders::kSkyFragment, [] { return std::string(); });
+      if (sky.program.id) glUniform1i(glGetUniformLocation(sky.program.id, "uClouds"), kCloudTextureUnit);
+    }
+    return sky.program;
   }
 
   // Into the scene's framebuffer, over everything mainPass drew.
@@ -456,6 +501,7 @@ struct Renderer::Impl {
     if (skyDrawn) return;
     skyDrawn = true;
     glDepthMask(GL_FALSE);
+    const SceneProgram& sky = skyProgram();
     glUseProgram(sky.id);
     setFrameUniforms(sky, shadowMatrix, normalOffset);
     glActiveTexture(GL_TEXTURE0 + kCloudTextureUnit);
@@ -470,6 +516,107 @@ struct Renderer::Impl {
   bool skyDrawn = false;
 
   PostSettings postSettings() const { return {settings.ambientOcclusion, settings.bloom, settings.toneMapping}; }
+
+  GLenum sceneFormat() const {
+    // The glow and the tone curve want what is brighter than white; a driver that cannot draw
+    // half floats gets them over the clipped colours.
+    const PostSettings post = postSettings();
+    return post.bloom || post.toneMapping ? SceneTarget::kHdrFormat : GL_RGBA8;
+  }
+
+  // ---- warming: a software rasteriser compiles a program's machine code at its first draw, for
+  // the targets, textures and blending it draws with, so building a program is not enough to
+  // spare a level's first frame. Each program the settings draw a level with is drawn once, one
+  // triangle into tiny targets of the scene's own formats with the main pass's textures.
+  // In order: the shadow pass's two (when there are shadows), lit by [skinned][surface], the
+  // ground, unlit, the sky, water.
+  static constexpr int kDepthWarms = 2, kWarms = kDepthWarms + 8;
+  int warmCount() const { return shadowMode() ? kWarms : kWarms - kDepthWarms; }
+
+  void warmSceneProgram(int index, const GpuMesh& rigid, const GpuMesh& skinnedMesh) {
+    if (!shadowMode()) index += kDepthWarms;
+    if (index < 0 || index >= kWarms) return;
+    SceneTarget target;
+    ShadowTarget shadowMap;
+    const bool shadows = shadowMode() != 0 && shadowMap.ensure(16, true);
+    const int mode = shadows ? shadowMode() : 0;
+    const InstanceData instance;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof instance, &instance, GL_STREAM_DRAW);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const glm::mat4 identity(1.0f);
+    auto draw = [&](const SceneProgram& p, const GpuMesh& m) {
+      if (!p.id) return;
+      glUseProgram(p.id);
+      glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &identity[0][0]);
+      if (&m == &skinnedMesh) {
+        paletteJoints = 1;
+        paletteStaging.resize(std::max<size_t>(paletteStaging.size(), 3));
+        writeJoint(paletteStaging.data(), identity);
+        uploadPalettes();
+        paletteJoints = 0;
+      }
+      drawInstances(m, 0, 0, 1);
+    };
+    if (index < kDepthWarms) {
+      if (shadows) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.framebuffer());
+        glViewport(0, 0, shadowMap.size(), shadowMap.size());
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        draw(depthProgram(index), index ? skinnedMesh : rigid);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+      }
+    } else {
+      if (!target.ensure(4, 4, samples(), sceneFormat()) && !target.ensure(4, 4, samples())) target.ensure(4, 4, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+      glViewport(0, 0, target.width(), target.height());
+      glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
+      glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap.texture() : 0);
+      glActiveTexture(GL_TEXTURE0 + kPaletteTextureUnit);
+      glBindTexture(GL_TEXTURE_2D, paletteTexture);
+      glActiveTexture(GL_TEXTURE0 + kNormalMapTextureUnit);
+      glBindTexture(GL_TEXTURE_2D, textures.white());
+      glActiveTexture(GL_TEXTURE0 + kSurfaceMapTextureUnit);
+      glBindTexture(GL_TEXTURE_2D, textures.white());
+      glActiveTexture(GL_TEXTURE0 + kCloudTextureUnit);
+      glBindTexture(GL_TEXTURE_2D, textures.glName(clouds));
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, textures.white());
+      const int lit = index - kDepthWarms;
+      if (lit < 4) {
+        draw(litProgram(lit / 2, lit % 2, mode, false), lit / 2 ? skinnedMesh : rigid);
+      } else if (lit == 4) {
+        draw(terrainProgram(settings.terrainDetail ? 1 : 0, mode), rigid);
+      } else if (lit == 5) {
+        draw(unlitProgram(0), rigid);
+      } else if (lit == 6) {
+        glDepthMask(GL_FALSE);
+        if (const SceneProgram& p = skyProgram(); p.id) {
+          glUseProgram(p.id);
+          glBindVertexArray(emptyVao);
+          glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+      } else {
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        draw(waterProgram(0), rigid);
+        glDisable(GL_BLEND);
+      }
+      glDepthMask(GL_TRUE);
+    }
+    // The driver compiles when the draws run, not when they are queued.
+    glFinish();
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  MeshHandle warmMeshes[2];  // a triangle over the whole target, rigid and skinned
 
   void mainPass(const std::vector<DrawBatch*>& batches, const glm::mat4& shadowMatrix, float normalOffset) {
     skyDrawn = false;
@@ -532,37 +679,11 @@ Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   auto impl = std::make_unique<Impl>();
-  using namespace shaders;
-  auto defines = [](int shadows, int water, int skinned, int surface) {
-    return programDefines(shadows, water, skinned, surface, 0);
-  };
-  for (int skinned = 0; skinned < 2; ++skinned) {
-    for (int surface = 0; surface < 2; ++surface) {
-      for (int shadows = 0; shadows < 3; ++shadows) {
-        if (!impl->lit[skinned][surface][shadows].build(kSceneVertex, kLitFragment,
-                                                         defines(shadows, 0, skinned, surface), error))
-          return nullptr;
-      }
-    }
-    if (!impl->unlit[skinned].build(kSceneVertex, kUnlitFragment, defines(0, 0, skinned, 0), error) ||
-        !impl->water[skinned].build(kSceneVertex, kWaterFragment, defines(0, 1, skinned, 0), error) ||
-        !impl->depth[skinned].build(kDepthVertex, kDepthFragment, defines(0, 0, skinned, 0), error)) {
-      return nullptr;
-    }
-  }
-  if (!impl->sky.build(kSkyVertex, kSkyFragment, "", error)) return nullptr;
-  glUniform1i(glGetUniformLocation(impl->sky.id, "uClouds"), kCloudTextureUnit);
   if (!impl->post.create(error)) return nullptr;
   {
     constexpr int kCloudSize = 128;
     const std::vector<uint8_t> picture = cloudNoise(kCloudSize);
     impl->clouds = impl->textures.create(kCloudSize, kCloudSize, picture.data(), TextureOptions{});
-  }
-  for (int detail = 0; detail < 2; ++detail) {
-    for (int shadows = 0; shadows < 3; ++shadows) {
-      const std::string terrainDefines = defines(shadows, 0, 0, 0) + "#define DETAIL " + std::to_string(detail) + "\n";
-      if (!impl->terrain[detail][shadows].build(kSceneVertex, kTerrainFragment, terrainDefines, error)) return nullptr;
-    }
   }
   glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &impl->maxRenderbufferSize);
@@ -776,10 +897,8 @@ void Renderer::endScene() {
   float scale = r.scale();
   int width = std::clamp(static_cast<int>(std::lround(static_cast<float>(r.viewportWidth) * scale)), 1, r.maxRenderbufferSize);
   int height = std::clamp(static_cast<int>(std::lround(static_cast<float>(r.viewportHeight) * scale)), 1, r.maxRenderbufferSize);
-  // The glow and the tone curve want what is brighter than white; a driver that cannot draw
-  // half floats gets them over the clipped colours.
   const PostSettings post = r.postSettings();
-  GLenum format = post.bloom || post.toneMapping ? SceneTarget::kHdrFormat : GL_RGBA8;
+  const GLenum format = r.sceneFormat();
   if (!r.scene.ensure(width, height, r.samples(), format) && !r.scene.ensure(width, height, r.samples())) {
     // A driver that refuses this many samples still gets a picture.
     r.maxSamples = 0;
@@ -823,6 +942,30 @@ void Renderer::endScene() {
   else r.scene.present(0, r.viewportWidth, r.viewportHeight);
   glViewport(0, 0, r.viewportWidth, r.viewportHeight);
 }
+
+int Renderer::sceneProgramsToWarm() const { return impl_->warmCount(); }
+
+void Renderer::warmSceneProgram(int index) {
+  Impl& r = *impl_;
+  if (!r.mesh(r.warmMeshes[0])) {
+    // Skinned as the animals are: bound to a joint, with tangents.
+    MeshData triangle;
+    for (const glm::vec3& p : {glm::vec3(-1, -1, 0), glm::vec3(3, -1, 0), glm::vec3(-1, 3, 0)}) {
+      triangle.addVertex(p, glm::vec3(0, 0, 1), glm::vec4(1.0f), glm::vec2(0.0f));
+    }
+    triangle.indices = {0, 1, 2};
+    MeshData skinned = triangle;
+    skinned.joints.assign(3, glm::u16vec4(0));
+    skinned.weights.assign(3, glm::vec4(1, 0, 0, 0));
+    skinned.tangents.assign(3, glm::vec4(1, 0, 0, 1));
+    r.warmMeshes[0] = uploadMesh(triangle);
+    r.warmMeshes[1] = uploadMesh(skinned);
+  }
+  const GpuMesh *rigid = r.mesh(r.warmMeshes[0]), *skinned = r.mesh(r.warmMeshes[1]);
+  if (rigid && skinned) r.warmSceneProgram(index, *rigid, *skinned);
+}
+
+std::string Renderer::takeProgramError() { return std::exchange(impl_->programError, {}); }
 
 void Renderer::drawWithoutScene(int viewportWidth, int viewportHeight, const glm::vec3& colour) {
   Impl& r = *impl_;

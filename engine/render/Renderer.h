@@ -77,6 +77,18 @@ class Renderer {
   void drawWithoutScene(int viewportWidth, int viewportHeight, const glm::vec3& colour);
   const FrameStats& stats() const;
 
+  // Scene programs are built the first time a frame draws with one. A level drawn with the
+  // current settings uses sceneProgramsToWarm() of them; warmSceneProgram(i) (i from 0 below
+  // that) builds the i-th and draws it once into tiny targets of its own, so that the level's
+  // first frame compiles nothing: the loading screen warms one a frame while it waits. Leaves
+  // the window's framebuffer bound.
+  int sceneProgramsToWarm() const;
+  void warmSceneProgram(int index);
+  // Why the first scene program that failed to build since the last call failed ("vertex
+  // shader: ...", "fragment shader: ...", "link: ..."), or empty. Draws with that program do
+  // nothing; the host reports the error.
+  std::string takeProgramError();
+
   // For the 2D canvas, which samples the same textures.
   TextureStore& textures();
 
@@ -109,6 +121,15 @@ class Renderer {
 // shader that drops pixels; only that variant discards, because a shader that may discard
 // loses the early depth test and, on a software rasteriser, shades every hidden pixel. The
 // variants are compiled the first time something fades.
+//
+// Programs: none of the scene's is built before a frame draws with it, so the splash and the
+// menus build none and a level only the dozen its quality level draws with (not all 25, which
+// held 32 MiB). Building is not the whole cost on a software rasteriser: it compiles machine code
+// at a program's first draw, for the state it draws in, which warmSceneProgram moves into the
+// loading screen's pause. Without the driver's own disk cache (a first start) that took a
+// level's first frame at High from 1.3 s to 0.9 s on llvmpipe; what is left there is textured
+// pictures' samplers, the screen passes and loading the level. With the driver's cache warm,
+// those compiles cost little either way.
 //
 // The sky is drawn after everything opaque, at the far plane: it shades only the pixels that
 // nothing covers.

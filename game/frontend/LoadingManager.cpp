@@ -1,6 +1,8 @@
 #include "game/frontend/LoadingManager.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/model/ModelAsset.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "game/frontend/ScreenFlow.h"
 
@@ -11,11 +13,23 @@ void LoadingManager::start() {
   // all at once in the frame the level opens.
   preloadSceneModels(runtime(), kLevelScenePosition);
   Component::start(Play());
+  Component::start(WarmPrograms());
 }
 
 Sequence LoadingManager::Play() {
   co_await wait(kPauseSeconds);
   loadScene(runtime(), kLevelScenePosition);
+}
+
+Sequence LoadingManager::WarmPrograms() {
+  // The level's shader programs are built and drawn once here, one a frame from the screen's
+  // first frame on, rather than all in the level's first frame. One a frame keeps each frame
+  // short enough to count whole towards the pause; what the pause leaves is built on first use.
+  auto* renderer = runtime().service<Renderer>();
+  for (int i = 0; renderer && i < renderer->sceneProgramsToWarm(); ++i) {
+    co_await endOfFrame();
+    renderer->warmSceneProgram(i);
+  }
 }
 
 }  // namespace wt

@@ -1,7 +1,7 @@
 #pragma once
 // The loading screen every way into a level passes through: after a short pause it opens the
 // level scene, which reads the story to play from the progress store. The level's model files
-// are read meanwhile.
+// are read, and its shader programs built, meanwhile.
 #include "engine/scene/Fields.h"
 
 namespace wt {
@@ -16,6 +16,7 @@ class LoadingManager : public Component {
 
  private:
   Sequence Play();
+  Sequence WarmPrograms();
 };
 
 }  // namespace wt
