@@ -15,19 +15,9 @@
 #include <memory>
 #include <spawn.h>
 
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/host/EngineComponents.h"
-#include "engine/input/InputState.h"
-#include "engine/nav/NavigationSystem.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/prefs/DataDir.h"
-#include "engine/prefs/PrefsStore.h"
-#include "engine/render/QualityLevels.h"
-#include "engine/scene/Content.h"
-#include "engine/scene/SceneManager.h"
-#include "game/GameComponents.h"
+#include "HeadlessBenchWorld.h"
 #include "game/level/LevelManager.h"
 #include "game/world/PlayerMovementControl.h"
 
@@ -44,46 +34,9 @@ constexpr int kBusiestStory = 6;
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-// A run's world as the host sets it up headless, with a store of its own in a temporary folder.
-struct Game {
-  fs::path dataDir = fs::temp_directory_path() / ("wt_level_bench_" + std::to_string(getpid()));
-  Runtime runtime;
-  Content content{Content::defaultRoots()};
-  PrefsStore prefs{dataDir / kPrefsFileName};
-  SilentAudioDevice audio{[this] { return runtime.time().unscaledTime; }};
-  QualityLevels quality = QualityLevels::fromJson(*content.json("quality.json"));
-  InputState input;
-  std::unique_ptr<NavigationSystem> navigation;
-  std::unique_ptr<PhysicsSystem> physics;
-  std::unique_ptr<SceneManager> scenes;
-
-  Game() {
-    static const bool registered = [] {
-      registerEngineComponents();
-      registerGameComponents();
-      return true;
-    }();
-    (void)registered;
-    fs::create_directories(dataDir);
-    prefs.load();
-    runtime.setPrefs(&prefs);
-    runtime.provide<Content>(&content);
-    runtime.provide<QualityLevels>(&quality);
-    runtime.provide<AudioDevice>(&audio);
-    runtime.addSubsystem(&input);
-    runtime.provide<InputState>(&input);
-    navigation = std::make_unique<NavigationSystem>(runtime);
-    physics = std::make_unique<PhysicsSystem>(runtime);
-    scenes = std::make_unique<SceneManager>(runtime, content);
-    // The start scene seeds the store and makes the service objects, as every run begins.
-    scenes->loadNow("Splash");
-    runtime.frame(kFrame);
-  }
-  ~Game() {
-    runtime.shutdown();
-    std::error_code ec;
-    fs::remove_all(dataDir, ec);
-  }
+// The level bench's world: the headless game, ready to load a story.
+struct Game : bench::HeadlessBenchWorld {
+  Game() : HeadlessBenchWorld("level_bench") {}
 
   bool loadLevel(int story) {
     prefs.setInt("StorySelected", story - 1);

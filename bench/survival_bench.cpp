@@ -20,20 +20,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/host/EngineComponents.h"
-#include "engine/input/InputState.h"
-#include "engine/nav/NavigationSystem.h"
-#include "engine/physics/PhysicsSystem.h"
+#include "HeadlessBenchWorld.h"
 #include "engine/physics/ShapeVolumes.h"
-#include "engine/prefs/DataDir.h"
-#include "engine/prefs/PrefsStore.h"
-#include "engine/render/QualityLevels.h"
 #include "engine/scene/Content.h"
-#include "engine/scene/SceneManager.h"
-#include "game/GameComponents.h"
 #include "game/survival/Regrowth.h"
 #include "game/survival/SurvivalClock.h"
 #include "game/survival/SurvivalRun.h"
@@ -104,46 +95,9 @@ std::vector<fs::path> benchRoots(const fs::path& folder) {
   return roots;
 }
 
-// A run's world as the host sets it up headless, with a store of its own in a temporary folder.
-struct Game {
-  fs::path dataDir = fs::temp_directory_path() / ("wt_survival_bench_" + std::to_string(getpid()));
-  Runtime runtime;
-  Content content{benchRoots(dataDir / "content")};
-  PrefsStore prefs{dataDir / kPrefsFileName};
-  SilentAudioDevice audio{[this] { return runtime.time().unscaledTime; }};
-  QualityLevels quality = QualityLevels::fromJson(*content.json("quality.json"));
-  InputState input;
-  std::unique_ptr<NavigationSystem> navigation;
-  std::unique_ptr<PhysicsSystem> physics;
-  std::unique_ptr<SceneManager> scenes;
-
-  Game() {
-    static const bool registered = [] {
-      registerEngineComponents();
-      registerGameComponents();
-      return true;
-    }();
-    (void)registered;
-    fs::create_directories(dataDir);
-    prefs.load();
-    runtime.setPrefs(&prefs);
-    runtime.provide<Content>(&content);
-    runtime.provide<QualityLevels>(&quality);
-    runtime.provide<AudioDevice>(&audio);
-    runtime.addSubsystem(&input);
-    runtime.provide<InputState>(&input);
-    navigation = std::make_unique<NavigationSystem>(runtime);
-    physics = std::make_unique<PhysicsSystem>(runtime);
-    scenes = std::make_unique<SceneManager>(runtime, content);
-    // The start scene seeds the store and makes the service objects, as every run begins.
-    scenes->loadNow("Splash");
-    runtime.frame(kFrame);
-  }
-  ~Game() {
-    runtime.shutdown();
-    std::error_code ec;
-    fs::remove_all(dataDir, ec);
-  }
+// The survival bench's world: the headless game with rules in which no need ever falls.
+struct Game : bench::HeadlessBenchWorld {
+  Game() : HeadlessBenchWorld("survival_bench", [](const fs::path& dataDir) { return benchRoots(dataDir / "content"); }) {}
   template <class T>
   T* first() const {
     return runtime.findComponent<T>();
