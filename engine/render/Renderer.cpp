@@ -174,6 +174,7 @@ struct Renderer::Impl {
 
   RenderSettings settings;
   int maxSamples = 0;
+  std::vector<int> sampleCounts;  // the multisample counts the driver offers for scene colours
   int maxRenderbufferSize = 4096;
   int maxTextureSize = 4096;
 
@@ -243,7 +244,15 @@ struct Renderer::Impl {
     return m.vao ? &m : nullptr;
   }
 
-  int samples() const { return std::min(settings.msaaSamples, maxSamples); }
+  // The most samples the driver really gives without going over the setting: a driver that only
+  // offers 4 would otherwise turn a request for 2 into 4, at twice the cost asked for.
+  int samples() const {
+    int best = 0;
+    for (int count : sampleCounts) {
+      if (count <= std::min(settings.msaaSamples, maxSamples)) best = std::max(best, count);
+    }
+    return best;
+  }
 
   float scale() const {
     int requested = settings.msaaSamples;
@@ -686,6 +695,15 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
     impl->clouds = impl->textures.create(kCloudSize, kCloudSize, picture.data(), TextureOptions{});
   }
   glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
+  {
+    GLint n = 0;
+    glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_NUM_SAMPLE_COUNTS, 1, &n);
+    impl->sampleCounts.resize(static_cast<size_t>(std::clamp(n, 0, 16)));
+    if (!impl->sampleCounts.empty()) {
+      glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_SAMPLES, static_cast<GLsizei>(impl->sampleCounts.size()),
+                            impl->sampleCounts.data());
+    }
+  }
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &impl->maxRenderbufferSize);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTextureSize);
   glGenBuffers(1, &impl->instanceBuffer);
