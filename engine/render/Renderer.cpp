@@ -247,6 +247,7 @@ struct Renderer::Impl {
   // The most samples the driver really gives without going over the setting: a driver that only
   // offers 4 would otherwise turn a request for 2 into 4, at twice the cost asked for.
   int samples() const {
+    if (sampleCounts.empty()) return std::min(settings.msaaSamples, maxSamples);  // the driver did not say
     int best = 0;
     for (int count : sampleCounts) {
       if (count <= std::min(settings.msaaSamples, maxSamples)) best = std::max(best, count);
