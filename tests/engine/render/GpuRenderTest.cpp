@@ -607,6 +607,61 @@ TEST_F(GpuRenderTest, DetailLevelsFollowTheMeshesSizeInTheView) {
   r().releaseMesh(without);
 }
 
+// A large mesh in pieces: what a view does not reach is left out, the picture stays the same,
+// and however scattered the pieces it keeps, the mesh costs at most three draws a pass.
+TEST_F(GpuRenderTest, PiecesOutOfViewAreLeftOutInFewDraws) {
+  // Sixteen boxes in a row along x, each its own piece; `order` is the order of the pieces.
+  auto row = [](const std::vector<int>& order) {
+    MeshData m;
+    std::vector<MeshData::Piece> pieces;
+    for (int k : order) {
+      MeshData::Piece piece;
+      piece.first = static_cast<uint32_t>(m.indices.size());
+      const glm::vec3 at(float(k) * 4.0f - 30.0f, 0, 0);
+      m.append(primitives::box({2, 2, 2}), glm::translate(glm::mat4(1.0f), at));
+      piece.count = static_cast<uint32_t>(m.indices.size()) - piece.first;
+      piece.bounds = {at - glm::vec3(1), at + glm::vec3(1)};
+      pieces.push_back(piece);
+    }
+    m.pieces = std::move(pieces);  // appending drops them
+    return m;
+  };
+  std::vector<int> inOrder, scattered;
+  for (int k = 0; k < 16; ++k) inOrder.push_back(k);
+  for (int k = 0; k < 16; ++k) scattered.push_back(k * 5 % 16);  // the boxes in view never follow each other
+  MeshData whole = row(inOrder);
+  const int64_t boxTriangles = static_cast<int64_t>(primitives::box({2, 2, 2}).triangleCount());
+  ASSERT_TRUE(whole.valid());
+  MeshData plain = whole;
+  plain.pieces.clear();
+  MeshHandle pieced = r().uploadMesh(whole), unpieced = r().uploadMesh(plain), shuffled = r().uploadMesh(row(scattered));
+  ASSERT_TRUE(pieced && unpieced && shuffled);
+  // Looking at the middle of the row from close by: about a quarter of the boxes are in view.
+  CameraView cam = camera({0, 2, 9}, {0, 0, 0});
+  r().applySettings({0, 0, false, 200, 1});
+  auto draw = [&](MeshHandle mesh) {
+    r().beginFrame(kWidth, kHeight, cam, Lighting{});
+    r().submit(mesh, Material{}, glm::mat4(1.0f));
+    r().endScene();
+    return readScreen(kWidth, kHeight);
+  };
+  const Image all = draw(unpieced);
+  EXPECT_EQ(r().stats().triangles, 16 * boxTriangles + 1);
+  const Image kept = draw(pieced);
+  keep(kept, "pieces");
+  EXPECT_LT(r().stats().triangles, 8 * boxTriangles + 1);
+  EXPECT_EQ(r().stats().drawCalls, 1 + 1) << "the sky and one run of neighbouring pieces";
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) differing += all.pixel(x, y) == kept.pixel(x, y) ? 0 : 1;
+  }
+  EXPECT_EQ(differing, 0);
+  draw(shuffled);
+  EXPECT_LE(r().stats().drawCalls, 1 + 3) << "scattered pieces are drawn in at most three runs";
+  EXPECT_LT(r().stats().triangles, 16 * boxTriangles + 1);
+  for (MeshHandle m : {pieced, unpieced, shuffled}) r().releaseMesh(m);
+}
+
 // A square facing +z, its picture's top row at the top (uv 0,0 in the top-left corner, as
 // model files have it), with tangents along +x.
 MeshData pictureQuad(float half) {
