@@ -274,11 +274,16 @@ struct Renderer::Impl {
     return best;
   }
 
+  // Multisampling asked for, but the driver offers no count at or under the setting (a software
+  // rasteriser offers 4 alone): the finished frame's edges are smoothed instead, which costs one
+  // screen pass where more pixels would cost the whole scene again.
+  bool smoothsEdges() const { return settings.msaaSamples > 0 && samples() == 0; }
+
   float scale() const {
     int requested = settings.msaaSamples;
     int granted = samples();
-    // Samples the driver cannot give are made up by rendering more pixels and filtering down.
-    float missing = requested == 0 ? 1.0f : static_cast<float>(requested) / static_cast<float>(std::max(granted, 1));
+    // Samples beyond the driver's most are made up by rendering more pixels and filtering down.
+    float missing = granted == 0 ? 1.0f : static_cast<float>(requested) / static_cast<float>(granted);
     return settings.renderScale * std::sqrt(std::min(missing, 4.0f));
   }
 
@@ -608,7 +613,9 @@ struct Renderer::Impl {
   }
   bool skyDrawn = false;
 
-  PostSettings postSettings() const { return {settings.ambientOcclusion, settings.bloom, settings.toneMapping}; }
+  PostSettings postSettings() const {
+    return {settings.ambientOcclusion, settings.bloom, settings.toneMapping, smoothsEdges()};
+  }
 
   GLenum sceneFormat() const {
     // The glow and the tone curve want what is brighter than white; a driver that cannot draw

@@ -306,6 +306,7 @@ TEST_F(GpuRenderTest, MultisamplingSmoothsEdgesAndRenderScaleBlursThem) {
   };
   const Case cases[] = {
       {"msaa_off", {0, 0, false, 40, 1}, false},
+      {"msaa_2", {2, 0, false, 40, 1}, true},  // where the driver has no count this low: smoothed after the frame
       {"msaa_4", {4, 0, false, 40, 1}, true},
       {"msaa_8", {8, 0, false, 40, 1}, true},
       {"scale_half", {0, 0, false, 40, 0.5f}, true},
@@ -327,6 +328,8 @@ TEST_F(GpuRenderTest, MultisamplingSmoothsEdgesAndRenderScaleBlursThem) {
   }
   EXPECT_GE(r().effectiveMsaaSamples(), 0);
 
+  r().applySettings({2, 0, false, 40, 1});
+  if (r().effectiveMsaaSamples() == 0) EXPECT_EQ(r().effectiveScale(), 1.0f) << "smoothed after the frame, not by more pixels";
   r().applySettings({8, 0, false, 40, 1});
   EXPECT_LE(r().effectiveMsaaSamples(), 8);
   EXPECT_GE(r().effectiveScale(), 1.0f) << "samples the driver lacks become extra pixels";
