@@ -40,6 +40,7 @@ struct GpuSkinVertex {
 
 // The full mesh and up to two simpler levels over the same vertices.
 constexpr int kDetailLevels = 3;
+constexpr int kShadowLevels = 2;  // the shadow pass draws the full mesh and the first simpler level only
 
 struct GpuMesh {
   GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0, skinBuffer = 0, tangentBuffer = 0;
@@ -65,7 +66,7 @@ struct GpuMesh {
 
 // A pieced mesh costs at most this many draws a pass: beyond it, the narrowest gaps between the
 // runs a view keeps are drawn through.
-constexpr int kPieceRuns = 3;
+constexpr int kPieceRuns = 2;
 
 struct PieceRuns {
   uintptr_t offset[kPieceRuns] = {};  // bytes
@@ -398,16 +399,20 @@ struct Renderer::Impl {
   static uintptr_t indexSize(const GpuMesh& m) { return m.indexType == GL_UNSIGNED_SHORT ? 2 : 4; }
 
   // The simplest level whose switch size the instance's sphere, seen from the camera, is under.
-  int detailLevel(const GpuMesh& m, const glm::vec3& center, float scale) const {
-    if (m.levels == 1) return 0;
-    // The share of the view's height the sphere spans: its diameter over the height the view
-    // covers at its distance (or, in an orthographic view, over the view's height).
+  // The share of the view's height an instance's sphere spans: its diameter over the height the
+  // view covers at its distance (or, in an orthographic view, over the view's height).
+  float viewShare(const GpuMesh& m, const glm::vec3& center, float scale) const {
     const float perspective = camera.projection[3][3] == 0.0f ? 1.0f : 0.0f;
     const float distance = glm::length(center - camera.position) * perspective + (1.0f - perspective);
-    const float size = m.sizeRadius * scale * std::abs(camera.projection[1][1]) / std::max(distance, 1e-3f);
+    return m.sizeRadius * scale * std::abs(camera.projection[1][1]) / std::max(distance, 1e-3f);
+  }
+
+  // The simplest level whose switch size the instance's share of the view is under.
+  int detailLevel(const GpuMesh& m, float share) const {
+    if (m.levels == 1) return 0;
     int level = 0;
-    if (size < settings.detailSizes.x) level = 1;
-    if (size < settings.detailSizes.y) level = 2;
+    if (share < settings.detailSizes.x) level = 1;
+    if (share < settings.detailSizes.y) level = 2;
     return std::min(level, m.levels - 1);
   }
 
@@ -429,7 +434,10 @@ struct Renderer::Impl {
         glm::vec3 center = glm::vec3(model * glm::vec4(m->center, 1.0f));
         float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                 glm::length(glm::vec3(model[2]))});
-        auto tag = static_cast<uint8_t>(detailLevel(*m, center, scale));
+        const float share = viewShare(*m, center, scale);
+        auto tag = static_cast<uint8_t>(detailLevel(*m, share));
+        instanceTags[k] = tag;
+        if (share < settings.smallestSize && m->pieces.empty()) continue;  // too small to see: neither drawn nor casting
         if (view.intersectsSphere(center, m->radius * scale)) tag |= kInView;
         if (casts && light.intersectsSphere(center, m->radius * scale)) tag |= kInShadow;
         instanceTags[k] = tag;
@@ -439,13 +447,16 @@ struct Renderer::Impl {
         if (casts) r.shadowPieces = keptPieces(*m, batch, light, kInShadow);
         r.mainPieces = keptPieces(*m, batch, view, kInView);
       }
-      // Each caster at its own level: an instance is shadowed by exactly the surface it shows, and
-      // the far ones cost the shadow pass what they cost the view.
-      for (int level = 0; casts && level < m->levels; ++level) {
+      // Casters the view shows whole are drawn whole; all the others at the first simpler level,
+      // which costs the shadow pass about what it costs the view in two draws at most. No
+      // instance is shadowed by a coarser self than it shows, which would darken its own lit side.
+      for (int level = 0; casts && level < std::min(m->levels, kShadowLevels); ++level) {
         r.shadowFirst[level] = static_cast<GLint>(staging.size());
         for (size_t k = 0; k < batch.instances.size(); ++k) {
           const uint8_t tag = instanceTags[k];
-          if ((tag & kInShadow) && (tag & kLevelBits) == level) staging.push_back(batch.instances[k]);
+          if ((tag & kInShadow) && std::min<int>(tag & kLevelBits, kShadowLevels - 1) == level) {
+            staging.push_back(batch.instances[k]);
+          }
         }
         r.shadowCount[level] = static_cast<GLint>(staging.size()) - r.shadowFirst[level];
       }
@@ -953,6 +964,7 @@ void Renderer::applySettings(const RenderSettings& requested) {
   s.renderScale = std::clamp(s.renderScale, 0.25f, 1.0f);
   s.detailSizes.x = std::clamp(s.detailSizes.x, 0.0f, 1.0f);
   s.detailSizes.y = std::clamp(s.detailSizes.y, 0.0f, s.detailSizes.x);
+  s.smallestSize = std::clamp(s.smallestSize, 0.0f, 1.0f);
   impl_->settings = s;
 }
 

@@ -606,12 +606,22 @@ TEST_F(GpuRenderTest, DetailLevelsFollowTheMeshesSizeInTheView) {
     EXPECT_EQ(r().stats().triangles, c.triangles + 1);  // and the sky's
     EXPECT_EQ(r().stats().drawCalls, c.draws);
   }
+  // Under the smallest size drawn (the ball spans 0.031 of the view at 60 units), left out
+  // rather than drawn at its coarsest; the nearer one stays.
+  settings.smallestSize = 0.05f;
+  r().applySettings(settings);
+  r().beginFrame(kWidth, kHeight, cam, Lighting{});
+  r().submit(mesh, Material{}, glm::translate(glm::mat4(1.0f), {0, 0, -14}));
+  r().submit(mesh, Material{}, glm::translate(glm::mat4(1.0f), {0, 0, -60}));
+  r().endScene();
+  EXPECT_EQ(r().stats().triangles, halfT + 1);
+  EXPECT_EQ(r().stats().instances, 1);
   r().releaseMesh(mesh);
   r().releaseMesh(without);
 }
 
 // A large mesh in pieces: what a view does not reach is left out, the picture stays the same,
-// and however scattered the pieces it keeps, the mesh costs at most three draws a pass.
+// and however scattered the pieces it keeps, the mesh costs at most two draws a pass.
 TEST_F(GpuRenderTest, PiecesOutOfViewAreLeftOutInFewDraws) {
   // Sixteen boxes in a row along x, each its own piece; `order` is the order of the pieces.
   auto row = [](const std::vector<int>& order) {
@@ -660,7 +670,7 @@ TEST_F(GpuRenderTest, PiecesOutOfViewAreLeftOutInFewDraws) {
   }
   EXPECT_EQ(differing, 0);
   draw(shuffled);
-  EXPECT_LE(r().stats().drawCalls, 1 + 3) << "scattered pieces are drawn in at most three runs";
+  EXPECT_LE(r().stats().drawCalls, 1 + 2) << "scattered pieces are drawn in at most two runs";
   EXPECT_LT(r().stats().triangles, 16 * boxTriangles + 1);
   for (MeshHandle m : {pieced, unpieced, shuffled}) r().releaseMesh(m);
 }
