@@ -8,7 +8,8 @@ namespace wt {
 
 // Fills `mesh.detailIndices` and `mesh.details` (replacing any there). Meshes with fewer than
 // kMinTriangles triangles get none: a level would save less than its draw costs. A level is
-// kept only when it has clearly fewer triangles than the one before it.
+// kept only when it has clearly fewer triangles than the one before it. Separate pieces big
+// enough to show in the outline (antlers, ears, a tail) keep most of their surface at every level.
 void buildDetailLevels(MeshData& mesh);
 
 struct DetailLevelLimits {

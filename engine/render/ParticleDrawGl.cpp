@@ -26,18 +26,28 @@ void main() {
   vec2 local = vec2(corner.x * aShape.w, corner.y) * (0.5 * aPositionSize.w);
   float c = cos(aShape.x), s = sin(aShape.x);
   local = vec2(c * local.x - s * local.y, s * local.x + c * local.y);
-  vec3 world = aPositionSize.xyz;
+  vec3 world = aPositionSize.xyz, drawn;
   if (aShape.z > 0.5) {
     world += vec3(local.x, 0.02, local.y);  // just above the ground it lies on
+    drawn = world;
   } else {
-    world += uRight * local.x + uUp * local.y;
+    // A sprite stands for a ball of its size, but its flat quad through the ball's centre
+    // would be cut by the ground or a wall along a hard line (a flash low over the ground
+    // showed as a bright wedge). The quad is drawn at the front of the ball instead, shrunk
+    // so that it covers the same part of the view; it stays a metre short of the eye.
+    vec3 toEye = uEye - world;
+    float away = max(length(toEye), 1e-3);
+    float pull = clamp(0.5 * aPositionSize.w, 0.0, max(away - 1.0, 0.0));
+    vec3 offset = uRight * local.x + uUp * local.y;
+    drawn = world + toEye * (pull / away) + offset * (1.0 - pull / away);
+    world += offset;
   }
   float sprite = aShape.y;
   vec2 cell = vec2(mod(sprite, 2.0), floor(sprite / 2.0));
   vUv = (cell + corner * 0.5 + 0.5) * 0.5;
   vColor = aColor;
-  vDistance = length(world - uEye);
-  gl_Position = uViewProjection * vec4(world, 1.0);
+  vDistance = length(world - uEye);  // lens fade and fog as for the ball itself
+  gl_Position = uViewProjection * vec4(drawn, 1.0);
 }
 )";
 

@@ -364,10 +364,14 @@ vec3 groundDetail(vec3 base, vec3 n) {
   // Two scales of the same picture, turned against each other, so the tiles do not show.
   vec4 near = texture(uTexture, p * 0.22);
   vec4 far = texture(uTexture, vec2(p.x * 0.8 - p.y * 0.6, p.x * 0.6 + p.y * 0.8) * 0.047 + 0.31);
-  // Rock on a cliff takes its pattern from the side, so it does not stretch down the face.
-  vec2 side = vec2(dot(vWorld.xz, normalize(vec2(-n.z, n.x) + 1e-4)), vWorld.y) * 0.22;
-  float rockPattern = mix(near.a, texture(uTexture, side).a, smoothstep(0.5, 0.8, 1.0 - n.y));
-  vec4 pattern = vec4(near.r, near.b, near.g, rockPattern) * 0.7 + vec4(far.r, far.b, far.g, far.a) * 0.3;
+  // Rock on a cliff takes its pattern from the side, so it does not stretch down the face and
+  // its strata lie level; they dip and wander a little along the face, and a second, larger
+  // scale at an uneven ratio keeps the bands from repeating every few metres.
+  vec2 across = vec2(dot(vWorld.xz, normalize(vec2(-n.z, n.x) + 1e-4)), vWorld.y);
+  across.y += 0.08 * across.x + 0.7 * sin(across.x * 0.11);
+  float sideRock = texture(uTexture, across * 0.22).a * 0.6 + texture(uTexture, across * vec2(0.083, 0.071) + 0.37).a * 0.4;
+  float rockPattern = mix(near.a * 0.7 + far.a * 0.3, sideRock, smoothstep(0.5, 0.8, 1.0 - n.y));
+  vec4 pattern = vec4(vec3(near.r, near.b, near.g) * 0.7 + vec3(far.r, far.b, far.g) * 0.3, rockPattern);
   // Where layers meet, the one whose pattern stands higher wins.
   vec4 sharp = max(shares + (pattern - 0.5) * 1.2 * shares * (1.0 - shares) * 4.0, 0.0);
   sharp = pow(sharp, vec4(2.2));

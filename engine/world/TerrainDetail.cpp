@@ -39,23 +39,20 @@ class PeriodicNoise {
     return sum / total;
   }
 
-  // One jittered point per cell: the distance to the nearest (0 at a point), or with `border`
-  // how much nearer the nearest is than the second (0 on the line between two cells).
-  float cells(float u, float v, int period, bool border = false) const {
+  // One jittered point per cell: the distance to the nearest (0 at a point).
+  float cells(float u, float v, int period) const {
     const float x = u * float(period), y = v * float(period);
     const int cx = int(std::floor(x)), cy = int(std::floor(y));
-    float best = 8.f, second = 8.f;
+    float best = 8.f;
     for (int dy = -1; dy <= 1; ++dy) {
       for (int dx = -1; dx <= 1; ++dx) {
         const int gx = cx + dx, gy = cy + dy;
         const float px = float(gx) + lattice(wrap(gx, period), wrap(gy, period), period + 7);
         const float py = float(gy) + lattice(wrap(gx, period), wrap(gy, period), period + 13);
-        const float d = std::hypot(x - px, y - py);
-        second = std::min(second, std::max(best, d));
-        best = std::min(best, d);
+        best = std::min(best, std::hypot(x - px, y - py));
       }
     }
-    return border ? second - best : best;
+    return best;
   }
 
  private:
@@ -70,6 +67,11 @@ class PeriodicNoise {
   }
   uint32_t seed_;
 };
+
+float smoothstep(float edge0, float edge1, float x) {
+  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
+  return t * t * (3.f - 2.f * t);
+}
 
 uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
@@ -97,9 +99,17 @@ ImageData makeTerrainDetail(int size, uint32_t seed) {
       const float bend = noise.fbm(u, v, 4, 2);
       const float ripple = 0.5f + 0.5f * std::sin(kTau * (6.f * v + 2.f * u + 1.5f * bend));
       const float sand = 0.4f + 0.2f * ripple + 0.3f * noise.fbm(u, v, 64, 2) - 0.1f * (bend - 0.5f);
-      // Rock: broad bumps cut by dark cracks where cell borders lie.
-      const float crack = std::clamp(noise.cells(u, v, 6, true) * 4.f, 0.f, 1.f);
-      const float rock = 0.3f + 0.45f * noise.fbm(u, v, 4, 5) + 0.25f * std::sqrt(crack);
+      // Rock: layered stone. Bands run across the picture (a cliff is sampled from the side with
+      // v up its face, so they lie level), bent and pinched by noise, with weathered patches and
+      // a few thin cracks that wander and stop. A network of cell borders read as paving.
+      const float warp = noise.fbm(u, v, 3, 3);
+      // Each band brightens slowly up to a ledge and falls dark under it, as stepped strata do.
+      const float height = 5.f * v + 1.3f * warp + 0.15f * noise.fbm(u, v, 16, 2);
+      const float step = height - std::floor(height);
+      const float ledges = smoothstep(0.f, 0.85f, step) * (1.f - smoothstep(0.88f, 1.f, step));
+      const float ridge = 1.f - std::abs(2.f * noise.fbm(u, v, 5, 3) - 1.f);
+      const float crack = smoothstep(0.9f, 0.97f, ridge) * smoothstep(0.45f, 0.6f, noise.fbm(u, v, 2, 2));
+      const float rock = 0.3f + 0.4f * noise.fbm(u, v, 4, 5) + 0.3f * ledges + 0.1f * warp - 0.35f * crack;
       float* p = &values[(size_t(y) * size_t(size) + size_t(x)) * 4];
       p[0] = grass;
       p[1] = dirt;

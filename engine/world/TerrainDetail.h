@@ -1,7 +1,7 @@
 #pragma once
 // The ground's tiling detail, made by code when first needed: one square picture whose four
 // channels are grey patterns that repeat without a seam, one per layer (R grass blades, G trail
-// dirt and pebbles, B sand ripples, A rock cracks). The terrain shader lights its layer colours
+// dirt and pebbles, B sand ripples, A rock strata and cracks). The terrain shader lights its layer colours
 // with them; mud borrows the dirt pattern.
 #include <cstdint>
 #include <memory>

@@ -87,5 +87,39 @@ TEST(ParticleDraw, OneDrawForAllThatBlendsAndHidesAsItShould) {
   EXPECT_EQ(r.stats().drawCalls, plainStats.drawCalls);
 }
 
+// A glow as big as a landmine's flash, low over the ground and seen from above at a slant: its
+// lower half lies where the ground is nearer the eye than the glow's centre. It must light the
+// ground there as well as above the centre, not stop at a hard line.
+TEST(ParticleDraw, ABigGlowLowOverTheGroundIsNotCutByIt) {
+  test::GlTestContext gl(kWidth, kHeight);
+  if (!gl.ok()) WT_SKIP_WITHOUT_GPU("no GLES 3 context: " + gl.why());
+  Renderer& r = gl.renderer();
+  r.applySettings(RenderSettings{});
+  const MeshHandle ground = r.uploadMesh(primitives::plane(40, 40, 1, glm::vec4(0.3f, 0.3f, 0.3f, 1)));
+  ASSERT_TRUE(ground);
+  CameraView cam;
+  cam.position = {0, 7, 7};
+  cam.view = glm::lookAt(cam.position, glm::vec3(0), {0, 1, 0});
+  cam.projection = glm::perspective(glm::radians(50.f), float(kWidth) / kHeight, 0.3f, 100.f);
+  Lighting light;
+  light.fogStart = 50.f, light.fogEnd = 90.f;
+  const std::vector<ParticleInstance> flash = {particle({0, 0.5f, 0}, 5.f, glm::vec4(0.5f, 0.45f, 0.4f, 0.f))};
+  auto frame = [&](bool glow) {
+    r.beginFrame(kWidth, kHeight, cam, light);
+    r.submit(ground, Material{}, glm::mat4(1.f));
+    if (glow) r.submitParticles(flash);
+    r.endScene();
+    return readScreen(kWidth, kHeight);
+  };
+  const Image plain = frame(false), lit = frame(true);
+  // Rows from above the glow's centre to well below it on the screen, where its soft sprite
+  // is still bright.
+  for (int dy : {-12, 0, 10, 16}) {
+    SCOPED_TRACE(dy);
+    const int y = kHeight / 2 + dy;
+    EXPECT_GT(brightness(lit, kWidth / 2, y), brightness(plain, kWidth / 2, y) + 15);
+  }
+}
+
 }  // namespace
 }  // namespace wt
