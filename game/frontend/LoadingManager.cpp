@@ -4,6 +4,7 @@
 #include "engine/model/ModelAsset.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/world/TerrainDetail.h"
 #include "game/frontend/ScreenFlow.h"
 
 namespace wt {
@@ -12,6 +13,9 @@ void LoadingManager::start() {
   // The level's model files are read on a worker thread while this screen waits, rather than
   // all at once in the frame the level opens.
   preloadSceneModels(runtime(), kLevelScenePosition);
+  // The ground's detail picture takes tens of milliseconds to paint, which the level's first
+  // frame would otherwise spend.
+  groundDetail_ = std::async(std::launch::async, [] { terrainDetail(); });
   Component::start(Play());
   Component::start(WarmPrograms());
 }
