@@ -3,16 +3,24 @@
 #include "engine/core/Runtime.h"
 #include "engine/model/ModelAsset.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Sprite.h"
 #include "engine/world/TerrainDetail.h"
 #include "game/frontend/ScreenFlow.h"
 
 namespace wt {
 
 void LoadingManager::start() {
-  // The level's model files are read on a worker thread while this screen waits, rather than
-  // all at once in the frame the level opens.
-  preloadSceneModels(runtime(), kLevelScenePosition);
+  // The level's model files and pictures are read on a worker thread while this screen waits,
+  // rather than all at once in the frame the level opens.
+  auto* content = runtime().service<Content>();
+  auto* scenes = runtime().service<SceneManager>();
+  if (content && scenes && kLevelScenePosition < static_cast<int>(scenes->list().size())) {
+    const std::string level = "scenes/" + scenes->list()[kLevelScenePosition] + ".json";
+    preloadModelsOf(*content, level);
+    preloadSpritesOf(*content, level);
+  }
   // The ground's detail picture takes tens of milliseconds to paint, which the level's first
   // frame would otherwise spend.
   groundDetail_ = std::async(std::launch::async, [] { terrainDetail(); });
