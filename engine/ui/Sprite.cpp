@@ -95,9 +95,10 @@ SpriteRef loadSprite(Content& content, const std::string& path) { return content
 
 void preloadSpritesOf(Content& content, const std::string& file) {
   content.forEachNamedText(file, [&content](const std::string& text) {
-    // Only the screens' own folder: other pictures a scene names (height maps) are read as
+    // Only the screens' own folders: other pictures a scene names (height maps) are read as
     // something else, and a sprite made of them would only take memory.
-    if (text.starts_with("ui/") && isPicturePath(text) && Content::isValidPath(text)) {
+    const bool screenPicture = text.starts_with("ui/") || text.starts_with("pictures/");
+    if (screenPicture && isPicturePath(text) && Content::isValidPath(text)) {
       content.preload<Sprite>(text, spriteReader(text));
     }
   });

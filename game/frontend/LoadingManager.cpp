@@ -1,12 +1,10 @@
 #include "game/frontend/LoadingManager.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/model/ModelAsset.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/Sprite.h"
 #include "engine/world/TerrainDetail.h"
+#include "game/frontend/ScenePreload.h"
 #include "game/frontend/ScreenFlow.h"
 
 namespace wt {
@@ -14,12 +12,9 @@ namespace wt {
 void LoadingManager::start() {
   // The level's model files and pictures are read on a worker thread while this screen waits,
   // rather than all at once in the frame the level opens.
-  auto* content = runtime().service<Content>();
   auto* scenes = runtime().service<SceneManager>();
-  if (content && scenes && kLevelScenePosition < static_cast<int>(scenes->list().size())) {
-    const std::string level = "scenes/" + scenes->list()[kLevelScenePosition] + ".json";
-    preloadModelsOf(*content, level);
-    preloadSpritesOf(*content, level);
+  if (scenes && kLevelScenePosition < static_cast<int>(scenes->list().size())) {
+    preloadScene(runtime(), scenes->list()[kLevelScenePosition]);
   }
   // The ground's detail picture takes tens of milliseconds to paint, which the level's first
   // frame would otherwise spend.

@@ -1,10 +1,14 @@
 #include "game/frontend/SplashManager.h"
 
 #include "engine/scene/SceneManager.h"
+#include "game/frontend/ScenePreload.h"
 
 namespace wt {
 
-void SplashManager::start() { Component::start(LoadScene()); }
+void SplashManager::start() {
+  preloadScene(runtime(), "Menu");
+  Component::start(LoadScene());
+}
 
 Sequence SplashManager::LoadScene() {
   co_await wait(kPauseSeconds);
