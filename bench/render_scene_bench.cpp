@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -66,6 +67,12 @@ MeshSpec shape(const char* kind, float a = 1.f, float b = 1.f, int segments = 8)
   s.segments = segments;
   s.rings = 5;
   return s;
+}
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 struct Part {
@@ -238,10 +245,14 @@ void BM_SceneFrame(benchmark::State& state) {
     saveScreenshot(std::string(dir) + "/scene_" + w.quality->level(level).name + (withAnimals ? "_animals" : "") + ".png",
                    kWidth, kHeight);
   }
+  const double threadStart = threadCpuMs();
   for (auto _ : state) {
     w.runtime.frame(1.f / 60.f);
     w.context->finish();
   }
+  // On a software rasteriser the calling thread also runs the vertex stage and bins triangles,
+  // so this is the share no rasterising thread can take over.
+  state.counters["main_ms"] = (threadCpuMs() - threadStart) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   const FrameStats& stats = w.renderer->stats();
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["instances"] = stats.instances;

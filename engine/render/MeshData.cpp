@@ -52,7 +52,12 @@ bool MeshData::valid() const {
   for (const DetailLevel& d : details) {
     if (d.count % 3 != 0 || d.first > detailIndices.size() || d.count > detailIndices.size() - d.first) return false;
   }
-  return true;
+  size_t covered = 0;
+  for (const Piece& piece : pieces) {
+    if (piece.first != covered || piece.count % 3 != 0 || piece.count > indices.size() - covered) return false;
+    covered += piece.count;
+  }
+  return pieces.empty() || covered == indices.size();
 }
 
 Bounds MeshData::bounds() const {
@@ -69,6 +74,7 @@ void MeshData::append(const MeshData& other, const glm::mat4& transform) {
   auto base = static_cast<uint32_t>(positions.size());
   detailIndices.clear();
   details.clear();
+  pieces.clear();
   glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
   // A mirroring transform turns the winding inside out; flip it back so faces stay outward.
   bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;

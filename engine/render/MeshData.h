@@ -40,6 +40,16 @@ struct MeshData {
   };
   std::vector<uint32_t> detailIndices;
   std::vector<DetailLevel> details;
+  // Parts of a mesh too large to be seen whole (the ground), which the renderer leaves out one
+  // by one when they are out of a view: runs of `indices`, in order, covering them all (empty:
+  // the mesh is drawn whole). Neighbouring pieces should follow each other, so that what a view
+  // keeps makes few runs.
+  struct Piece {
+    uint32_t first = 0;  ///< Into indices.
+    uint32_t count = 0;  ///< Indices, a multiple of three.
+    Bounds bounds;
+  };
+  std::vector<Piece> pieces;
 
   bool skinned() const { return !joints.empty(); }
 
@@ -51,8 +61,8 @@ struct MeshData {
   Bounds bounds() const;
 
   // Appends `other` moved by `transform` (normals follow its rotation); builds one prop mesh
-  // from several primitives so that it costs a single draw. Drops the detail levels, which no
-  // longer cover the whole mesh.
+  // from several primitives so that it costs a single draw. Drops the detail levels and the
+  // pieces, which no longer cover the whole mesh.
   void append(const MeshData& other, const glm::mat4& transform = glm::mat4(1.0f));
   void setColor(const glm::vec4& color);
   // Appends one vertex and returns its index.

@@ -97,9 +97,10 @@ void main() {
 }
 )";
 
-// Everything onto the window: occlusion darkens, the glow adds, and the tone curve leaves
-// everything below its knee as it was and rolls brighter values off towards white, so the
-// levels without it show the same colours wherever nothing is overexposed.
+// Everything onto the window: edges smoothed where the driver gave no multisampling, occlusion
+// darkens, the glow adds, and the tone curve leaves everything below its knee as it was and
+// rolls brighter values off towards white, so the levels without it show the same colours
+// wherever nothing is overexposed.
 const char* const kCompositeFragment = R"(
 precision highp float;
 in vec2 vUv;
@@ -107,7 +108,33 @@ uniform sampler2D uColor;
 uniform sampler2D uOcclusion;
 uniform sampler2D uBloom;
 uniform vec2 uOcclusionTexel;
+uniform vec2 uColorTexel;
 out vec4 fragColor;
+
+#if SMOOTH
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+// Where the four diagonal neighbours differ enough in brightness, the edge's direction is found
+// from them and the colour is averaged along it: stair steps blur along their own line, while
+// flat areas and fine texture keep the single lookup they had.
+vec3 smoothedColor() {
+  vec3 centre = texture(uColor, vUv).rgb;
+  float nw = luma(texture(uColor, vUv + uColorTexel * vec2(-1.0, -1.0)).rgb);
+  float ne = luma(texture(uColor, vUv + uColorTexel * vec2(1.0, -1.0)).rgb);
+  float sw = luma(texture(uColor, vUv + uColorTexel * vec2(-1.0, 1.0)).rgb);
+  float se = luma(texture(uColor, vUv + uColorTexel * vec2(1.0, 1.0)).rgb);
+  float m = luma(centre);
+  float lo = min(m, min(min(nw, ne), min(sw, se))), hi = max(m, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.05, hi * 0.125)) return centre;
+  vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * uColorTexel;
+  vec3 inner = 0.5 * (texture(uColor, vUv - dir * (1.0 / 6.0)).rgb + texture(uColor, vUv + dir * (1.0 / 6.0)).rgb);
+  vec3 outer = 0.5 * inner + 0.25 * (texture(uColor, vUv - dir * 0.5).rgb + texture(uColor, vUv + dir * 0.5).rgb);
+  float l = luma(outer);
+  return l < lo || l > hi ? inner : outer;
+}
+#endif
 
 vec3 rollOff(vec3 x) {
   const float knee = 0.72;
@@ -116,7 +143,11 @@ vec3 rollOff(vec3 x) {
 }
 
 void main() {
+#if SMOOTH
+  vec3 color = smoothedColor();
+#else
   vec3 color = texture(uColor, vUv).rgb;
+#endif
 #if OCCLUSION
   // Filtered lookups half a texel either way each side: together they weigh the four turns of
   // the pattern equally wherever the pixel falls, so it never shows as dots.
@@ -182,13 +213,13 @@ bool PostProcess::create(std::string* error) {
 }
 
 GLuint PostProcess::compositeProgram(const PostSettings& s) {
-  int index = (s.ambientOcclusion ? 1 : 0) | (s.bloom ? 2 : 0) | (s.toneMapping ? 4 : 0);
+  int index = (s.ambientOcclusion ? 1 : 0) | (s.bloom ? 2 : 0) | (s.toneMapping ? 4 : 0) | (s.smoothEdges ? 8 : 0);
   GLuint& program = composite_[index];
   // Built when a level first asks for this mix, so start-up compiles none of them.
   if (!program) {
     std::string defines = "#define OCCLUSION " + std::to_string(s.ambientOcclusion ? 1 : 0) + "\n#define BLOOM " +
                           std::to_string(s.bloom ? 1 : 0) + "\n#define TONE " + std::to_string(s.toneMapping ? 1 : 0) +
-                          "\n";
+                          "\n#define SMOOTH " + std::to_string(s.smoothEdges ? 1 : 0) + "\n";
     program = build(kCompositeFragment, defines, &error_);
     if (!program) return 0;
     setSampler(program, "uColor", kColorUnit);
@@ -342,6 +373,8 @@ int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::m
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, destWidth, destHeight);
   glUseProgram(composite);
+  glUniform2f(glGetUniformLocation(composite, "uColorTexel"), 1.0f / static_cast<float>(width),
+              1.0f / static_cast<float>(height));
   if (s.ambientOcclusion) {
     glUniform2f(glGetUniformLocation(composite, "uOcclusionTexel"), 1.0f / static_cast<float>(occlusion_.width),
                 1.0f / static_cast<float>(occlusion_.height));

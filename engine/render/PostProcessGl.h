@@ -17,7 +17,8 @@ struct PostSettings {
   bool ambientOcclusion = false;
   bool bloom = false;
   bool toneMapping = false;
-  bool any() const { return ambientOcclusion || bloom || toneMapping; }
+  bool smoothEdges = false;  // in place of the multisampling a driver could not give
+  bool any() const { return ambientOcclusion || bloom || toneMapping || smoothEdges; }
 };
 
 class PostProcess {
@@ -50,7 +51,7 @@ class PostProcess {
 
   GLuint emptyVao_ = 0, noise_ = 0;
   GLuint occlusionProgram_ = 0, brightProgram_ = 0, blurProgram_ = 0;
-  GLuint composite_[8] = {};  // by the three effects as bits
+  GLuint composite_[16] = {};  // by the four effects as bits
   std::string error_;
   // A multisampled scene resolved into textures (a scene without samples is read where it is),
   // then the effects' own buffers.

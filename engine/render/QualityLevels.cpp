@@ -67,6 +67,11 @@ QualityLevels QualityLevels::fromJson(const nlohmann::json& doc) {
                                    "0 < second <= first <= 1");
         }
       }
+      level.smallestSize = l.value("smallestSize", 0.f);
+      if (!(level.smallestSize >= 0 && level.smallestSize < level.coarseDetailSize)) {
+        throw std::runtime_error("quality: level " + std::to_string(q.levels_.size()) +
+                                 ": \"smallestSize\" must be a share of the view's height from 0 to under the second detail size");
+      }
       for (float v : {level.shadowDistance, level.renderScale, level.drawDistance, level.foliageDistance}) {
         if (!(v > 0 && v <= 1e6f)) throw std::runtime_error("quality: level " + std::to_string(q.levels_.size()) +
                                                          ": distances and renderScale must be from 0 to 1e6");

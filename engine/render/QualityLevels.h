@@ -33,6 +33,9 @@ struct QualityLevel {
   // simpler detail level: larger values switch sooner. 0 < second <= first <= 1.
   float detailSize = 0.2f;
   float coarseDetailSize = 0.08f;
+  // Share of the view's height under which a thing is not drawn at all (0: everything within
+  // the draw distance is): far small props go before far trees. 0 <= smallestSize < coarseDetailSize.
+  float smallestSize = 0.f;
 };
 
 // What the renderer should do now: the active level with the anti-aliasing in force.

@@ -59,6 +59,7 @@ void RenderSystem::applyQuality(const RenderQuality& q) {
   s.shadowDistance = q.level.shadowDistance;
   s.renderScale = q.level.renderScale;
   s.detailSizes = {q.level.detailSize, q.level.coarseDetailSize};
+  s.smallestSize = q.level.smallestSize;
   renderer_.applySettings(s);
   drawDistance_ = q.level.drawDistance;
   foliageDensity_ = q.level.foliageDensity;

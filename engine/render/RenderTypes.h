@@ -84,6 +84,9 @@ struct RenderSettings {
   // A mesh with detail levels whose bounding sphere spans less than x of the view's height is
   // drawn at its first simpler level, less than y at its second. [Limit: 0..1, y <= x]
   glm::vec2 detailSizes{0.2f, 0.08f};
+  // Anything whose bounding sphere spans less than this share of the view's height is left out
+  // of both passes (0: nothing is). Large meshes in pieces are always drawn. [Limit: 0..1]
+  float smallestSize = 0.0f;
 };
 
 struct FrameStats {

@@ -40,6 +40,7 @@ struct GpuSkinVertex {
 
 // The full mesh and up to two simpler levels over the same vertices.
 constexpr int kDetailLevels = 3;
+constexpr int kShadowLevels = 2;  // the shadow pass draws the full mesh and the first simpler level only
 
 struct GpuMesh {
   GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0, skinBuffer = 0, tangentBuffer = 0;
@@ -53,6 +54,24 @@ struct GpuMesh {
   float sizeRadius = 0.0f;  // the bind pose's own sphere, which picks the detail level
   int jointCount = 0;  // palette entries the vertices refer to; 0 for rigid meshes
   bool hasTangents = false;
+  // A large mesh's pieces (see MeshData::pieces): spheres in model space and their index runs.
+  struct Piece {
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;
+    uintptr_t offset = 0;  // bytes
+    GLsizei count = 0;
+  };
+  std::vector<Piece> pieces;
+};
+
+// A pieced mesh costs at most this many draws a pass: beyond it, the narrowest gaps between the
+// runs a view keeps are drawn through.
+constexpr int kPieceRuns = 2;
+
+struct PieceRuns {
+  uintptr_t offset[kPieceRuns] = {};  // bytes
+  GLsizei count[kPieceRuns] = {};
+  int size = 0;
 };
 
 // Palettes: 256 joints to a row of the float texture, three texels (matrix rows) each.
@@ -115,13 +134,13 @@ struct LazyProgram {
   bool tried = false;
 };
 
-// A batch's culled instances in the frame's instance buffer: the main pass's per detail level,
-// the shadow pass's all at one level.
+// A batch's culled instances in the frame's instance buffer, per pass and detail level.
 struct InstanceRange {
-  GLint shadowFirst = 0, shadowCount = 0, shadowLevel = 0;
+  GLint shadowFirst[kDetailLevels] = {}, shadowCount[kDetailLevels] = {};
   GLint mainFirst[kDetailLevels] = {}, mainCount[kDetailLevels] = {};
   GLint mainTotal = 0;
   bool thinned = false;  // some instance drawn in the main pass is fading out
+  PieceRuns shadowPieces, mainPieces;  // pieced meshes only: what each pass draws of the mesh
 };
 
 // The variant switches every scene shader is built with (see SceneShadersGl.h).
@@ -191,6 +210,7 @@ struct Renderer::Impl {
   // Per instance of the batch being gathered: its detail level and the passes that see it.
   // Only grows.
   std::vector<uint8_t> instanceTags;
+  std::vector<std::pair<uintptr_t, uintptr_t>> runScratch;  // a pass's kept pieces, [begin, end) bytes
 
   // The frame's joint palettes, staged in the texture's own layout and uploaded once in
   // endScene(). The staging only grows, so a steady scene allocates nothing.
@@ -255,11 +275,16 @@ struct Renderer::Impl {
     return best;
   }
 
+  // Multisampling asked for, but the driver offers no count at or under the setting (a software
+  // rasteriser offers 4 alone): the finished frame's edges are smoothed instead, which costs one
+  // screen pass where more pixels would cost the whole scene again.
+  bool smoothsEdges() const { return settings.msaaSamples > 0 && samples() == 0; }
+
   float scale() const {
     int requested = settings.msaaSamples;
     int granted = samples();
-    // Samples the driver cannot give are made up by rendering more pixels and filtering down.
-    float missing = requested == 0 ? 1.0f : static_cast<float>(requested) / static_cast<float>(std::max(granted, 1));
+    // Samples beyond the driver's most are made up by rendering more pixels and filtering down.
+    float missing = granted == 0 ? 1.0f : static_cast<float>(requested) / static_cast<float>(granted);
     return settings.renderScale * std::sqrt(std::min(missing, 4.0f));
   }
 
@@ -294,8 +319,7 @@ struct Renderer::Impl {
     glUniform3fv(p.viewFocus, 1, &focus[0]);
   }
 
-  void drawInstances(const GpuMesh& m, int level, GLint first, GLint count) {
-    if (count == 0) return;
+  void bindInstances(const GpuMesh& m, GLint first) {
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     auto base = static_cast<uintptr_t>(first) * sizeof(InstanceData);
@@ -310,23 +334,85 @@ struct Renderer::Impl {
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, surface)));
     glVertexAttribPointer(shaders::kAccent, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, accent)));
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount[level], m.indexType,
-                            reinterpret_cast<const void*>(m.indexOffset[level]), count);
-    ++stats.drawCalls;
-    stats.triangles += static_cast<int64_t>(m.indexCount[level] / 3) * count;
   }
 
+  void drawElements(const GpuMesh& m, GLsizei indexCount, uintptr_t offset, GLint instances) {
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, m.indexType, reinterpret_cast<const void*>(offset), instances);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int64_t>(indexCount / 3) * instances;
+  }
+
+  void drawInstances(const GpuMesh& m, int level, GLint first, GLint count) {
+    if (count == 0) return;
+    bindInstances(m, first);
+    drawElements(m, m.indexCount[level], m.indexOffset[level], count);
+  }
+
+  // A pass's instances of a mesh: the pieces it keeps of a pieced one, each level's instances otherwise.
+  void drawPass(const GpuMesh& m, const PieceRuns& pieces, const GLint* first, const GLint* count) {
+    if (m.pieces.empty()) {
+      for (int level = 0; level < m.levels; ++level) drawInstances(m, level, first[level], count[level]);
+      return;
+    }
+    if (count[0] == 0 || pieces.size == 0) return;
+    bindInstances(m, first[0]);
+    for (int k = 0; k < pieces.size; ++k) drawElements(m, pieces.count[k], pieces.offset[k], count[0]);
+  }
+
+  // The pieces of `m` that some instance tagged `passBit` shows in `frustum`, as at most
+  // kPieceRuns runs of the index buffer.
+  PieceRuns keptPieces(const GpuMesh& m, const DrawBatch& batch, const Frustum& frustum, uint8_t passBit) {
+    runScratch.clear();  // [begin, end) in bytes
+    for (const GpuMesh::Piece& piece : m.pieces) {
+      bool kept = false;
+      for (size_t k = 0; k < batch.instances.size() && !kept; ++k) {
+        if (!(instanceTags[k] & passBit)) continue;
+        const glm::mat4& model = batch.instances[k].model;
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        kept = frustum.intersectsSphere(glm::vec3(model * glm::vec4(piece.center, 1.0f)), piece.radius * scale);
+      }
+      if (!kept) continue;
+      const uintptr_t end = piece.offset + static_cast<uintptr_t>(piece.count) * indexSize(m);
+      if (!runScratch.empty() && runScratch.back().second == piece.offset) runScratch.back().second = end;
+      else runScratch.emplace_back(piece.offset, end);
+    }
+    while (runScratch.size() > static_cast<size_t>(kPieceRuns)) {
+      size_t narrowest = 0;
+      for (size_t k = 1; k + 1 < runScratch.size(); ++k) {
+        if (runScratch[k + 1].first - runScratch[k].second < runScratch[narrowest + 1].first - runScratch[narrowest].second) {
+          narrowest = k;
+        }
+      }
+      runScratch[narrowest].second = runScratch[narrowest + 1].second;
+      runScratch.erase(runScratch.begin() + static_cast<std::ptrdiff_t>(narrowest) + 1);
+    }
+    PieceRuns runs;
+    for (const auto& [begin, end] : runScratch) {
+      runs.offset[runs.size] = begin;
+      runs.count[runs.size] = static_cast<GLsizei>((end - begin) / indexSize(m));
+      ++runs.size;
+    }
+    return runs;
+  }
+
+  static uintptr_t indexSize(const GpuMesh& m) { return m.indexType == GL_UNSIGNED_SHORT ? 2 : 4; }
+
   // The simplest level whose switch size the instance's sphere, seen from the camera, is under.
-  int detailLevel(const GpuMesh& m, const glm::vec3& center, float scale) const {
-    if (m.levels == 1) return 0;
-    // The share of the view's height the sphere spans: its diameter over the height the view
-    // covers at its distance (or, in an orthographic view, over the view's height).
+  // The share of the view's height an instance's sphere spans: its diameter over the height the
+  // view covers at its distance (or, in an orthographic view, over the view's height).
+  float viewShare(const GpuMesh& m, const glm::vec3& center, float scale) const {
     const float perspective = camera.projection[3][3] == 0.0f ? 1.0f : 0.0f;
     const float distance = glm::length(center - camera.position) * perspective + (1.0f - perspective);
-    const float size = m.sizeRadius * scale * std::abs(camera.projection[1][1]) / std::max(distance, 1e-3f);
+    return m.sizeRadius * scale * std::abs(camera.projection[1][1]) / std::max(distance, 1e-3f);
+  }
+
+  // The simplest level whose switch size the instance's share of the view is under.
+  int detailLevel(const GpuMesh& m, float share) const {
+    if (m.levels == 1) return 0;
     int level = 0;
-    if (size < settings.detailSizes.x) level = 1;
-    if (size < settings.detailSizes.y) level = 2;
+    if (share < settings.detailSizes.x) level = 1;
+    if (share < settings.detailSizes.y) level = 2;
     return std::min(level, m.levels - 1);
   }
 
@@ -348,21 +434,33 @@ struct Renderer::Impl {
         glm::vec3 center = glm::vec3(model * glm::vec4(m->center, 1.0f));
         float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                 glm::length(glm::vec3(model[2]))});
-        auto tag = static_cast<uint8_t>(detailLevel(*m, center, scale));
+        const float share = viewShare(*m, center, scale);
+        auto tag = static_cast<uint8_t>(detailLevel(*m, share));
+        instanceTags[k] = tag;
+        if (share < settings.smallestSize && m->pieces.empty()) continue;  // too small to see: neither drawn nor casting
         if (view.intersectsSphere(center, m->radius * scale)) tag |= kInView;
         if (casts && light.intersectsSphere(center, m->radius * scale)) tag |= kInShadow;
         instanceTags[k] = tag;
       }
       InstanceRange& r = ranges[i];
-      if (casts) {
-        r.shadowFirst = static_cast<GLint>(staging.size());
+      if (!m->pieces.empty()) {
+        if (casts) r.shadowPieces = keptPieces(*m, batch, light, kInShadow);
+        r.mainPieces = keptPieces(*m, batch, view, kInView);
+      }
+      // Casters the view shows whole are drawn whole; all the others at the first simpler level,
+      // which costs the shadow pass about what it costs the view in two draws at most. No
+      // instance is shadowed by a coarser self than it shows, which would darken its own lit side.
+      for (int level = 0; casts && level < std::min(m->levels, kShadowLevels); ++level) {
+        r.shadowFirst[level] = static_cast<GLint>(staging.size());
         for (size_t k = 0; k < batch.instances.size(); ++k) {
-          if (instanceTags[k] & kInShadow) staging.push_back(batch.instances[k]);
+          const uint8_t tag = instanceTags[k];
+          if ((tag & kInShadow) && std::min<int>(tag & kLevelBits, kShadowLevels - 1) == level) {
+            staging.push_back(batch.instances[k]);
+          }
         }
-        r.shadowCount = static_cast<GLint>(staging.size()) - r.shadowFirst;
+        r.shadowCount[level] = static_cast<GLint>(staging.size()) - r.shadowFirst[level];
       }
       const GLint mainStart = static_cast<GLint>(staging.size());
-      r.shadowLevel = m->levels - 1;
       for (int level = 0; level < m->levels; ++level) {
         r.mainFirst[level] = static_cast<GLint>(staging.size());
         for (size_t k = 0; k < batch.instances.size(); ++k) {
@@ -370,7 +468,6 @@ struct Renderer::Impl {
           if ((tag & kInView) && (tag & kLevelBits) == level) staging.push_back(batch.instances[k]);
         }
         r.mainCount[level] = static_cast<GLint>(staging.size()) - r.mainFirst[level];
-        if (r.mainCount[level] > 0) r.shadowLevel = std::min(r.shadowLevel, level);
       }
       r.mainTotal = static_cast<GLint>(staging.size()) - mainStart;
       for (GLint k = mainStart; k < mainStart + r.mainTotal && !r.thinned; ++k) {
@@ -412,7 +509,11 @@ struct Renderer::Impl {
     glPolygonOffset(1.5f, 3.0f);
     const SceneProgram* current = nullptr;
     for (size_t i = 0; i < batches.size(); ++i) {
-      if (ranges[i].shadowCount == 0) continue;
+      const InstanceRange& range = ranges[i];
+      const GpuMesh& m = *mesh(batches[i]->mesh);
+      bool any = false;
+      for (int level = 0; level < m.levels; ++level) any = any || range.shadowCount[level] > 0;
+      if (!any) continue;
       const SceneProgram* program = &depthProgram(batches[i]->skinned ? 1 : 0);
       if (program != current) {
         glUseProgram(program->id);
@@ -420,9 +521,7 @@ struct Renderer::Impl {
         glUniform1f(program->time, time);
         current = program;
       }
-      // One draw at the finest level the view shows of the mesh: no instance is shadowed by a
-      // coarser self, which would darken its own lit side.
-      drawInstances(*mesh(batches[i]->mesh), ranges[i].shadowLevel, ranges[i].shadowFirst, ranges[i].shadowCount);
+      drawPass(m, range.shadowPieces, range.shadowFirst, range.shadowCount);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
@@ -525,7 +624,9 @@ struct Renderer::Impl {
   }
   bool skyDrawn = false;
 
-  PostSettings postSettings() const { return {settings.ambientOcclusion, settings.bloom, settings.toneMapping}; }
+  PostSettings postSettings() const {
+    return {settings.ambientOcclusion, settings.bloom, settings.toneMapping, smoothsEdges()};
+  }
 
   GLenum sceneFormat() const {
     // The glow and the tone curve want what is brighter than white; a driver that cannot draw
@@ -674,9 +775,7 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, texture);
         boundTexture = texture;
       }
-      for (int level = 0; level < m.levels; ++level) {
-        drawInstances(m, level, ranges[i].mainFirst[level], ranges[i].mainCount[level]);
-      }
+      drawPass(m, ranges[i].mainPieces, ranges[i].mainFirst, ranges[i].mainCount);
     }
     drawSky(shadowMatrix, normalOffset);
     glDisable(GL_BLEND);
@@ -820,7 +919,13 @@ MeshHandle Renderer::uploadMesh(const MeshData& data) {
                  GL_STATIC_DRAW);
     m.indexType = GL_UNSIGNED_INT;
   }
-  for (uintptr_t& offset : m.indexOffset) offset *= m.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+  for (uintptr_t& offset : m.indexOffset) offset *= Impl::indexSize(m);
+  if (m.levels == 1) {  // pieces and detail levels do not mix: a mesh has one or the other
+    for (const MeshData::Piece& piece : data.pieces) {
+      m.pieces.push_back({piece.bounds.center(), piece.bounds.radius(), piece.first * Impl::indexSize(m),
+                          static_cast<GLsizei>(piece.count)});
+    }
+  }
   glBindVertexArray(0);
   impl_->meshes.push_back(m);
   return MeshHandle{static_cast<uint32_t>(impl_->meshes.size())};
@@ -859,6 +964,7 @@ void Renderer::applySettings(const RenderSettings& requested) {
   s.renderScale = std::clamp(s.renderScale, 0.25f, 1.0f);
   s.detailSizes.x = std::clamp(s.detailSizes.x, 0.0f, 1.0f);
   s.detailSizes.y = std::clamp(s.detailSizes.y, 0.0f, s.detailSizes.x);
+  s.smallestSize = std::clamp(s.smallestSize, 0.0f, 1.0f);
   impl_->settings = s;
 }
 

@@ -105,15 +105,17 @@ class Renderer {
 // Batching: draws group by (mesh, material kind, textures, casts shadow, skinned); the tint,
 // metalness, roughness and palette travel with each instance. Instances are culled against the view (and, for casters, the sun's box) on the
 // CPU by their mesh's bounding sphere, so a mesh that is wholly off screen costs nothing.
-// A frame costs 1 (sky) + one draw per visible group and detail level in use + one per group
-// that casts into the shadow map + the screen passes (occlusion 1, glow 3, and 1 to put it all
-// on the window).
+// A frame costs 1 (sky) + one draw per visible group and detail level in use + one or two per
+// group that casts into the shadow map + the screen passes (occlusion 1, glow 3, and 1 to put
+// it all on the window). Things smaller in the view than RenderSettings::smallestSize are not
+// drawn at all. A mesh in pieces (MeshData::pieces, the ground) is drawn in at most two runs
+// of the pieces each pass reaches.
 //
 // Detail levels: a mesh uploaded with simpler index runs (MeshData::details) draws each
 // instance at the level its bounding sphere's share of the view's height asks for
-// (RenderSettings::detailSizes), one draw per level in use. The shadow pass draws a group's
-// casters in one draw at the finest level the view shows of it, so that nothing is shadowed
-// by a coarser copy of itself. There is no hysteresis: the switch sizes are small enough
+// (RenderSettings::detailSizes), one draw per level in use. The shadow pass draws the casters
+// the view shows whole at the full level and all the others at the first simpler one, so that
+// nothing is shadowed by a coarser copy of itself than it shows. There is no hysteresis: the switch sizes are small enough
 // (a fifth and a twelfth of the view at High) that a level change moves edges by a pixel or two.
 // Normals use the model matrix's rotation part: scale props uniformly.
 //

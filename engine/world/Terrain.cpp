@@ -2,12 +2,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/world/TerrainDetail.h"
 
 namespace wt {
+
+namespace {
+
+// The cells of a columns x rows grid along a Hilbert curve over the smallest square of a power
+// of two that holds it: neighbours on the curve are neighbours on the grid.
+std::vector<glm::ivec2> hilbertOrder(int columns, int rows) {
+  int side = 1;
+  while (side < std::max(columns, rows)) side *= 2;
+  std::vector<glm::ivec2> cells;
+  cells.reserve(size_t(columns) * size_t(rows));
+  for (int d = 0; d < side * side; ++d) {
+    int x = 0, y = 0;
+    for (int s = 1, t = d; s < side; s *= 2, t /= 4) {
+      const int rx = 1 & (t / 2), ry = 1 & (t ^ rx);
+      if (ry == 0) {
+        if (rx == 1) x = s - 1 - x, y = s - 1 - y;
+        std::swap(x, y);
+      }
+      x += s * rx;
+      y += s * ry;
+    }
+    if (x < columns && y < rows) cells.emplace_back(x, y);
+  }
+  return cells;
+}
+
+}  // namespace
 
 void Terrain::describe(Fields& f) {
   f.field("heightMap", &Terrain::heightMap)
@@ -109,12 +137,31 @@ std::shared_ptr<const MeshData> Terrain::renderMesh() const {
   }
   auto at = [&](int c, int r) { return uint32_t(r * f.columns + c); };
   mesh->indices.reserve(size_t(f.columns - 1) * size_t(f.rows - 1) * 6);
-  // The same split as the collision and navigation triangles, facing up.
-  for (int r = 0; r + 1 < f.rows; ++r) {
-    for (int c = 0; c + 1 < f.columns; ++c) {
-      mesh->indices.insert(mesh->indices.end(), {at(c, r), at(c, r + 1), at(c + 1, r + 1)});
-      mesh->indices.insert(mesh->indices.end(), {at(c, r), at(c + 1, r + 1), at(c + 1, r)});
+  // In square pieces, so that the renderer can leave out what a view does not reach; each piece
+  // has the same split as the collision and navigation triangles, facing up. The pieces follow a
+  // space-filling curve, so that the pieces a view keeps make few runs.
+  constexpr int kPieceCells = 16;
+  const int pieceColumns = (f.columns - 2) / kPieceCells + 1, pieceRows = (f.rows - 2) / kPieceCells + 1;
+  for (const glm::ivec2& at2 : hilbertOrder(pieceColumns, pieceRows)) {
+    const int pc = at2.x * kPieceCells, pr = at2.y * kPieceCells;
+    MeshData::Piece piece;
+    piece.first = uint32_t(mesh->indices.size());
+    piece.bounds = {glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
+    const int rEnd = std::min(pr + kPieceCells, f.rows - 1), cEnd = std::min(pc + kPieceCells, f.columns - 1);
+    for (int r = pr; r < rEnd; ++r) {
+      for (int c = pc; c < cEnd; ++c) {
+        mesh->indices.insert(mesh->indices.end(), {at(c, r), at(c, r + 1), at(c + 1, r + 1)});
+        mesh->indices.insert(mesh->indices.end(), {at(c, r), at(c + 1, r + 1), at(c + 1, r)});
+      }
     }
+    for (int r = pr; r <= rEnd; ++r) {
+      for (int c = pc; c <= cEnd; ++c) {
+        piece.bounds.min = glm::min(piece.bounds.min, mesh->positions[at(c, r)]);
+        piece.bounds.max = glm::max(piece.bounds.max, mesh->positions[at(c, r)]);
+      }
+    }
+    piece.count = uint32_t(mesh->indices.size()) - piece.first;
+    mesh->pieces.push_back(piece);
   }
   mesh_ = std::move(mesh);
   return mesh_;

@@ -306,6 +306,7 @@ TEST_F(GpuRenderTest, MultisamplingSmoothsEdgesAndRenderScaleBlursThem) {
   };
   const Case cases[] = {
       {"msaa_off", {0, 0, false, 40, 1}, false},
+      {"msaa_2", {2, 0, false, 40, 1}, true},  // where the driver has no count this low: smoothed after the frame
       {"msaa_4", {4, 0, false, 40, 1}, true},
       {"msaa_8", {8, 0, false, 40, 1}, true},
       {"scale_half", {0, 0, false, 40, 0.5f}, true},
@@ -327,6 +328,8 @@ TEST_F(GpuRenderTest, MultisamplingSmoothsEdgesAndRenderScaleBlursThem) {
   }
   EXPECT_GE(r().effectiveMsaaSamples(), 0);
 
+  r().applySettings({2, 0, false, 40, 1});
+  if (r().effectiveMsaaSamples() == 0) EXPECT_EQ(r().effectiveScale(), 1.0f) << "smoothed after the frame, not by more pixels";
   r().applySettings({8, 0, false, 40, 1});
   EXPECT_LE(r().effectiveMsaaSamples(), 8);
   EXPECT_GE(r().effectiveScale(), 1.0f) << "samples the driver lacks become extra pixels";
@@ -603,8 +606,73 @@ TEST_F(GpuRenderTest, DetailLevelsFollowTheMeshesSizeInTheView) {
     EXPECT_EQ(r().stats().triangles, c.triangles + 1);  // and the sky's
     EXPECT_EQ(r().stats().drawCalls, c.draws);
   }
+  // Under the smallest size drawn (the ball spans 0.031 of the view at 60 units), left out
+  // rather than drawn at its coarsest; the nearer one stays.
+  settings.smallestSize = 0.05f;
+  r().applySettings(settings);
+  r().beginFrame(kWidth, kHeight, cam, Lighting{});
+  r().submit(mesh, Material{}, glm::translate(glm::mat4(1.0f), {0, 0, -14}));
+  r().submit(mesh, Material{}, glm::translate(glm::mat4(1.0f), {0, 0, -60}));
+  r().endScene();
+  EXPECT_EQ(r().stats().triangles, halfT + 1);
+  EXPECT_EQ(r().stats().instances, 1);
   r().releaseMesh(mesh);
   r().releaseMesh(without);
+}
+
+// A large mesh in pieces: what a view does not reach is left out, the picture stays the same,
+// and however scattered the pieces it keeps, the mesh costs at most two draws a pass.
+TEST_F(GpuRenderTest, PiecesOutOfViewAreLeftOutInFewDraws) {
+  // Sixteen boxes in a row along x, each its own piece; `order` is the order of the pieces.
+  auto row = [](const std::vector<int>& order) {
+    MeshData m;
+    std::vector<MeshData::Piece> pieces;
+    for (int k : order) {
+      MeshData::Piece piece;
+      piece.first = static_cast<uint32_t>(m.indices.size());
+      const glm::vec3 at(float(k) * 4.0f - 30.0f, 0, 0);
+      m.append(primitives::box({2, 2, 2}), glm::translate(glm::mat4(1.0f), at));
+      piece.count = static_cast<uint32_t>(m.indices.size()) - piece.first;
+      piece.bounds = {at - glm::vec3(1), at + glm::vec3(1)};
+      pieces.push_back(piece);
+    }
+    m.pieces = std::move(pieces);  // appending drops them
+    return m;
+  };
+  std::vector<int> inOrder, scattered;
+  for (int k = 0; k < 16; ++k) inOrder.push_back(k);
+  for (int k = 0; k < 16; ++k) scattered.push_back(k * 5 % 16);  // the boxes in view never follow each other
+  MeshData whole = row(inOrder);
+  const int64_t boxTriangles = static_cast<int64_t>(primitives::box({2, 2, 2}).triangleCount());
+  ASSERT_TRUE(whole.valid());
+  MeshData plain = whole;
+  plain.pieces.clear();
+  MeshHandle pieced = r().uploadMesh(whole), unpieced = r().uploadMesh(plain), shuffled = r().uploadMesh(row(scattered));
+  ASSERT_TRUE(pieced && unpieced && shuffled);
+  // Looking at the middle of the row from close by: about a quarter of the boxes are in view.
+  CameraView cam = camera({0, 2, 9}, {0, 0, 0});
+  r().applySettings({0, 0, false, 200, 1});
+  auto draw = [&](MeshHandle mesh) {
+    r().beginFrame(kWidth, kHeight, cam, Lighting{});
+    r().submit(mesh, Material{}, glm::mat4(1.0f));
+    r().endScene();
+    return readScreen(kWidth, kHeight);
+  };
+  const Image all = draw(unpieced);
+  EXPECT_EQ(r().stats().triangles, 16 * boxTriangles + 1);
+  const Image kept = draw(pieced);
+  keep(kept, "pieces");
+  EXPECT_LT(r().stats().triangles, 8 * boxTriangles + 1);
+  EXPECT_EQ(r().stats().drawCalls, 1 + 1) << "the sky and one run of neighbouring pieces";
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) differing += all.pixel(x, y) == kept.pixel(x, y) ? 0 : 1;
+  }
+  EXPECT_EQ(differing, 0);
+  draw(shuffled);
+  EXPECT_LE(r().stats().drawCalls, 1 + 2) << "scattered pieces are drawn in at most two runs";
+  EXPECT_LT(r().stats().triangles, 16 * boxTriangles + 1);
+  for (MeshHandle m : {pieced, unpieced, shuffled}) r().releaseMesh(m);
 }
 
 // A square facing +z, its picture's top row at the top (uv 0,0 in the top-left corner, as

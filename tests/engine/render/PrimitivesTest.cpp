@@ -178,7 +178,7 @@ TEST(MeshData, AppendMovesNormalsAndKeepsMirroredFacesOutward) {
   EXPECT_FALSE(bad.valid());
 }
 
-TEST(MeshData, OptionalAttributesMustCoverEveryVertexOrNone) {
+TEST(MeshData, OptionalAttributesAndPiecesMustCoverEverythingOrNothing) {
   const MeshData box = primitives::box({1, 1, 1});
   const size_t n = box.vertexCount();
   struct Case {
@@ -195,6 +195,11 @@ TEST(MeshData, OptionalAttributesMustCoverEveryVertexOrNone) {
       {"one weight short", [n](MeshData& m) { m.joints.assign(n, {}), m.weights.assign(n - 1, {1, 0, 0, 0}); }, false},
       {"tangents", [n](MeshData& m) { m.tangents.assign(n, {1, 0, 0, 1}); }, true},
       {"one tangent too many", [n](MeshData& m) { m.tangents.assign(n + 1, {1, 0, 0, 1}); }, false},
+      {"pieces covering the triangles in order", [](MeshData& m) { m.pieces = {{0, 12, {}}, {12, uint32_t(m.indices.size()) - 12, {}}}; }, true},
+      {"pieces leaving triangles out", [](MeshData& m) { m.pieces = {{0, 12, {}}}; }, false},
+      {"pieces with a gap", [](MeshData& m) { m.pieces = {{0, 6, {}}, {12, uint32_t(m.indices.size()) - 12, {}}}; }, false},
+      {"pieces overlapping", [](MeshData& m) { m.pieces = {{0, 12, {}}, {6, uint32_t(m.indices.size()) - 6, {}}}; }, false},
+      {"a piece splitting a triangle", [](MeshData& m) { m.pieces = {{0, 4, {}}, {4, uint32_t(m.indices.size()) - 4, {}}}; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

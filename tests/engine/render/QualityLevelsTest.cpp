@@ -39,6 +39,9 @@ TEST(QualityLevelsTest, OutOfRangeNumbersAreRefused) {
       {"detail sizes", levelsWith(R"(, "antiAliasing": 0, "detailSizes": [0.3, 0.1])"), ""},
       {"detail sizes out of order", levelsWith(R"(, "antiAliasing": 0, "detailSizes": [0.1, 0.3])"), "level 0: \"detailSizes\""},
       {"one detail size", levelsWith(R"(, "antiAliasing": 0, "detailSizes": [0.3])"), "level 0: \"detailSizes\""},
+      {"smallest size", levelsWith(R"(, "antiAliasing": 0, "smallestSize": 0.02)"), ""},
+      {"negative smallest size", levelsWith(R"(, "antiAliasing": 0, "smallestSize": -0.1)"), "level 0: \"smallestSize\""},
+      {"smallest size over the coarse level's", levelsWith(R"(, "antiAliasing": 0, "detailSizes": [0.3, 0.1], "smallestSize": 0.2)"), "level 0: \"smallestSize\""},
   };
   for (const Case& c : cases) {
     std::string error;

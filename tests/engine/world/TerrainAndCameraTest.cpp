@@ -4,6 +4,8 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -110,6 +112,33 @@ TEST(TerrainLook, PaintsSandGrassAndRockAndDrawsWaterAsWater) {
   auto* water = w.runtime.createObject("Tile")->add<WaterSurface>();
   EXPECT_EQ(water->renderMaterial(), MaterialKind::Water);
   EXPECT_FALSE(water->renderCastsShadow());
+}
+
+// The drawn ground comes in square pieces the renderer can leave out: together they hold the
+// same triangles as the collision and navigation surface, each triangle once, inside its
+// piece's bounds.
+TEST(TerrainLook, PiecesHoldEveryCellOnceInsideTheirBounds) {
+  test::TestWorld w;
+  auto* t = w.runtime.createObject("Ground")->add<Terrain>();
+  t->setHeights(test::makeField(40, 1.f, [](float x, float z) { return 0.1f * x + 0.05f * z * z; }));
+  auto mesh = t->renderMesh();
+  ASSERT_TRUE(mesh && mesh->valid());
+  EXPECT_EQ(mesh->pieces.size(), 9u) << "40 cells a side in pieces of 16";
+  for (const MeshData::Piece& piece : mesh->pieces) {
+    for (uint32_t i = piece.first; i < piece.first + piece.count; ++i) {
+      const glm::vec3& p = mesh->positions[mesh->indices[i]];
+      ASSERT_TRUE(glm::all(glm::greaterThanEqual(p, piece.bounds.min)) && glm::all(glm::lessThanEqual(p, piece.bounds.max)));
+    }
+  }
+  NavBuildInput nav;
+  t->addNavGeometry(nav);
+  auto triangles = [](const std::vector<uint32_t>& indices) {
+    std::vector<std::array<uint32_t, 3>> out;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) out.push_back({indices[i], indices[i + 1], indices[i + 2]});
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(triangles(mesh->indices), triangles(nav.indices));
 }
 
 class FollowCameraOverHill : public ::testing::Test {
