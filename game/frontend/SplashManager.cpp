@@ -6,13 +6,19 @@
 namespace wt {
 
 void SplashManager::start() {
-  preloadScene(runtime(), "Menu");
   Component::start(LoadScene());
+  Component::start(ReadMenuAhead());
 }
 
 Sequence SplashManager::LoadScene() {
   co_await wait(kPauseSeconds);
   loadScene(runtime(), "Menu");
+}
+
+Sequence SplashManager::ReadMenuAhead() {
+  // Once the splash is up, so that the start itself does not carry the menu's pictures.
+  co_await wait(kReadAheadSeconds);
+  preloadScene(runtime(), "Menu");
 }
 
 }  // namespace wt
