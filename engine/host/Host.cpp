@@ -14,6 +14,7 @@
 #include "engine/host/Trace.h"
 #include "engine/input/DefaultBindings.h"
 #include "engine/input/InputState.h"
+#include "engine/model/ModelAsset.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/DataDirLock.h"
 #include "engine/prefs/PrefsStore.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Language.h"
+#include "engine/ui/Sprite.h"
 
 namespace wt {
 
@@ -101,6 +103,22 @@ int Host::run(std::ostream& err) {
   }
   runtime.provide<QualityLevels>(quality.get());
 
+  // The start scene: a list position or a name.
+  std::string start = options_.startScene;
+  if (start.empty()) start = scenes->list().empty() ? "" : scenes->list().front();
+  bool badStartPosition = false;
+  if (!start.empty() && std::all_of(start.begin(), start.end(), ::isdigit)) {
+    const int index = std::stoi(start);
+    badStartPosition = index < 0 || index >= static_cast<int>(scenes->list().size());
+    if (!badStartPosition) start = scenes->list()[index];
+  }
+  if (!start.empty() && !badStartPosition) {
+    // Read while the window and its drawing context are made, the slowest part of a start.
+    const std::string file = "scenes/" + start + ".json";
+    preloadModelsOf(content, file);
+    preloadSpritesOf(content, file);
+  }
+
   InputState input;
   if (std::string problem; !loadDefaultBindings(input.bindings(), content, problem)) runtime.log().error(problem);
   runtime.addSubsystem(&input);
@@ -164,16 +182,9 @@ int Host::run(std::ostream& err) {
     runtime.requestQuit(3);
   };
 
-  // The start scene: a list position or a name.
-  std::string start = options_.startScene;
-  if (start.empty()) start = scenes->list().empty() ? "" : scenes->list().front();
-  if (!start.empty() && std::all_of(start.begin(), start.end(), ::isdigit)) {
-    const int index = std::stoi(start);
-    if (index < 0 || index >= static_cast<int>(scenes->list().size())) {
-      err << "wildtrails: the scene list has no position " << start << "\n";
-      return 2;
-    }
-    start = scenes->list()[index];
+  if (badStartPosition) {
+    err << "wildtrails: the scene list has no position " << start << "\n";
+    return 2;
   }
   if (!scenes->loadNow(start)) {
     err << "wildtrails: " << scenes->lastError() << "\n";

@@ -10,7 +10,6 @@
 namespace wt {
 
 class Content;
-class Runtime;
 
 using ModelRef = std::shared_ptr<const ModelData>;
 
@@ -23,8 +22,6 @@ ModelRef loadModel(Content& content, const std::string& path);
 // a scene opens has the scene's models read meanwhile. What cannot be read is left for the
 // scene's own load to report, exactly as without this.
 void preloadModelsOf(Content& content, const std::string& file);
-// The same for the scene at `scenePosition` in the scene list.
-void preloadSceneModels(Runtime& runtime, int scenePosition);
 
 template <>
 struct FieldCodec<ModelRef> {

@@ -256,7 +256,7 @@ void PostProcess::destroy(Texture& t) {
   t = Texture{};
 }
 
-void PostProcess::destroyTextures() {
+void PostProcess::destroyResolved() {
   if (resolveFramebuffer_) glDeleteFramebuffers(1, &resolveFramebuffer_);
   GLuint textures[] = {colorTexture_, depthTexture_};
   for (GLuint t : textures) {
@@ -264,37 +264,46 @@ void PostProcess::destroyTextures() {
   }
   resolveFramebuffer_ = colorTexture_ = depthTexture_ = 0;
   resolvedWidth_ = resolvedHeight_ = 0;
+}
+
+void PostProcess::destroyTextures() {
+  destroyResolved();
   destroy(occlusion_);
   destroy(bright_);
   destroy(blurred_);
 }
 
-bool PostProcess::ensureTextures(int width, int height, GLenum colorFormat, bool ambientOcclusion, bool bloom) {
-  if (!resolveFramebuffer_ || width != resolvedWidth_ || height != resolvedHeight_ || colorFormat != resolvedFormat_) {
-    destroyTextures();
-    // The scene's own format: resolving samples needs the same one on both sides.
-    glGenTextures(1, &colorTexture_);
-    glBindTexture(GL_TEXTURE_2D, colorTexture_);
-    glTexStorage2D(GL_TEXTURE_2D, 1, colorFormat, width, height);
-    setFilter(GL_LINEAR);
-    glGenTextures(1, &depthTexture_);
-    glBindTexture(GL_TEXTURE_2D, depthTexture_);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, width, height);
-    setFilter(GL_NEAREST);
-    glGenFramebuffers(1, &resolveFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture_, 0);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) {
-      destroyTextures();
-      return false;
-    }
-    resolvedWidth_ = width;
-    resolvedHeight_ = height;
-    resolvedFormat_ = colorFormat;
+bool PostProcess::ensureResolved(int width, int height, GLenum colorFormat) {
+  if (resolveFramebuffer_ && width == resolvedWidth_ && height == resolvedHeight_ && colorFormat == resolvedFormat_) {
+    return true;
   }
+  destroyResolved();
+  // The scene's own format: resolving samples needs the same one on both sides.
+  glGenTextures(1, &colorTexture_);
+  glBindTexture(GL_TEXTURE_2D, colorTexture_);
+  glTexStorage2D(GL_TEXTURE_2D, 1, colorFormat, width, height);
+  setFilter(GL_LINEAR);
+  glGenTextures(1, &depthTexture_);
+  glBindTexture(GL_TEXTURE_2D, depthTexture_);
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, width, height);
+  setFilter(GL_NEAREST);
+  glGenFramebuffers(1, &resolveFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture_, 0);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    destroyResolved();
+    return false;
+  }
+  resolvedWidth_ = width;
+  resolvedHeight_ = height;
+  resolvedFormat_ = colorFormat;
+  return true;
+}
+
+bool PostProcess::ensureTextures(int width, int height, bool ambientOcclusion, bool bloom) {
   if (ambientOcclusion && !ensureColor(occlusion_, std::max(width / 4, 1), std::max(height / 4, 1), GL_RGBA8)) return false;
   if (bloom) {
     int w = std::max(width / 4, 1), h = std::max(height / 4, 1);
@@ -307,15 +316,21 @@ int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::m
                          int destHeight) {
   const int width = scene.width(), height = scene.height();
   GLuint composite = compositeProgram(s);
-  if (!composite || !ensureTextures(width, height, scene.colorFormat(), s.ambientOcclusion, s.bloom)) {
-    return 0;
+  if (!composite || !ensureTextures(width, height, s.ambientOcclusion, s.bloom)) return 0;
+  GLuint color = scene.colorTexture(), depth = scene.depthTexture();
+  if (color) {
+    destroyResolved();  // a level that had samples before
+  } else {
+    if (!ensureResolved(width, height, scene.colorFormat())) return 0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
+    GLbitfield what = GL_COLOR_BUFFER_BIT | (s.ambientOcclusion ? GL_DEPTH_BUFFER_BIT : 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, what, GL_NEAREST);
+    color = colorTexture_;
+    depth = depthTexture_;
   }
-  int draws = 0;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.framebuffer());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
-  GLbitfield what = GL_COLOR_BUFFER_BIT | (s.ambientOcclusion ? GL_DEPTH_BUFFER_BIT : 0);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, what, GL_NEAREST);
 
+  int draws = 0;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -329,7 +344,7 @@ int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::m
     ++draws;
   };
   if (s.ambientOcclusion) {
-    bindTexture(kDepthUnit, depthTexture_);
+    bindTexture(kDepthUnit, depth);
     glUseProgram(occlusionProgram_);
     glUniform4f(glGetUniformLocation(occlusionProgram_, "uProjection"), projection[0][0], projection[1][1],
                 projection[2][2], projection[3][2]);
@@ -337,7 +352,7 @@ int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::m
                 static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
     pass(occlusion_, occlusionProgram_);
   }
-  bindTexture(kColorUnit, colorTexture_);
+  bindTexture(kColorUnit, color);
   if (s.bloom) {
     glUseProgram(brightProgram_);
     glUniform2f(glGetUniformLocation(brightProgram_, "uTexel"), 1.0f / static_cast<float>(width),
@@ -351,7 +366,7 @@ int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::m
     bindTexture(kColorUnit, blurred_.texture);
     glUniform2f(step, 0.0f, 1.0f / static_cast<float>(bright_.height));
     pass(bright_, blurProgram_);
-    bindTexture(kColorUnit, colorTexture_);
+    bindTexture(kColorUnit, color);
   }
   bindTexture(kOcclusionUnit, occlusion_.texture);
   bindTexture(kBloomUnit, bright_.texture);
@@ -366,7 +381,9 @@ int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::m
   }
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++draws;
-  glActiveTexture(GL_TEXTURE0);
+  // The scene's own textures are drawn into next frame: none stays bound where a program reads.
+  bindTexture(kDepthUnit, 0);
+  bindTexture(kColorUnit, 0);
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   return draws;

@@ -41,7 +41,9 @@ class PostProcess {
     GLuint texture = 0, framebuffer = 0;
     int width = 0, height = 0;
   };
-  bool ensureTextures(int width, int height, GLenum colorFormat, bool ambientOcclusion, bool bloom);
+  bool ensureResolved(int width, int height, GLenum colorFormat);
+  void destroyResolved();
+  bool ensureTextures(int width, int height, bool ambientOcclusion, bool bloom);
   GLuint compositeProgram(const PostSettings& settings);
   void destroyTextures();
   static bool ensureColor(Texture& t, int width, int height, GLenum format);
@@ -51,7 +53,8 @@ class PostProcess {
   GLuint occlusionProgram_ = 0, brightProgram_ = 0, blurProgram_ = 0;
   GLuint composite_[16] = {};  // by the four effects as bits
   std::string error_;
-  // The scene resolved into textures, then the effects' own buffers.
+  // A multisampled scene resolved into textures (a scene without samples is read where it is),
+  // then the effects' own buffers.
   GLuint resolveFramebuffer_ = 0, colorTexture_ = 0, depthTexture_ = 0;
   int resolvedWidth_ = 0, resolvedHeight_ = 0;
   GLenum resolvedFormat_ = 0;

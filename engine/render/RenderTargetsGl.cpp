@@ -7,40 +7,60 @@ SceneTarget::~SceneTarget() { destroy(); }
 void SceneTarget::destroy() {
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
   if (resolveFramebuffer_) glDeleteFramebuffers(1, &resolveFramebuffer_);
-  GLuint buffers[] = {color_, depth_, resolveColor_};
-  for (GLuint b : buffers) {
-    if (b) glDeleteRenderbuffers(1, &b);
+  GLuint attachments[] = {color_, depth_};
+  for (GLuint a : attachments) {
+    if (a && samples_ == 0) glDeleteTextures(1, &a);
+    else if (a) glDeleteRenderbuffers(1, &a);
   }
+  if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
   framebuffer_ = color_ = depth_ = resolveFramebuffer_ = resolveColor_ = 0;
   width_ = height_ = 0;
   samples_ = -1;
 }
+
+namespace {
+
+GLuint attachTexture(GLenum attachment, GLenum format, int width, int height, GLint filter) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexStorage2D(GL_TEXTURE_2D, 1, format, width, height);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture, 0);
+  return texture;
+}
+
+GLuint attachRenderbuffer(GLenum attachment, GLenum format, int width, int height, int samples) {
+  GLuint buffer = 0;
+  glGenRenderbuffers(1, &buffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer);
+  return buffer;
+}
+
+}  // namespace
 
 bool SceneTarget::ensure(int width, int height, int samples, GLenum colorFormat) {
   if (framebuffer_ && width == width_ && height == height_ && samples == samples_ && colorFormat == colorFormat_) {
     return true;
   }
   destroy();
+  samples_ = samples;  // destroy() tells textures from renderbuffers by it
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glGenRenderbuffers(1, &color_);
-  glBindRenderbuffer(GL_RENDERBUFFER, color_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colorFormat, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (ok && samples > 0) {
-    glGenFramebuffers(1, &resolveFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
-    glGenRenderbuffers(1, &resolveColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, colorFormat, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
-    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (samples == 0) {
+    color_ = attachTexture(GL_COLOR_ATTACHMENT0, colorFormat, width, height, GL_LINEAR);
+    depth_ = attachTexture(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, width, height, GL_NEAREST);
+  } else {
+    color_ = attachRenderbuffer(GL_COLOR_ATTACHMENT0, colorFormat, width, height, samples);
+    depth_ = attachRenderbuffer(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, width, height, samples);
   }
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
     destroy();
@@ -48,9 +68,23 @@ bool SceneTarget::ensure(int width, int height, int samples, GLenum colorFormat)
   }
   width_ = width;
   height_ = height;
-  samples_ = samples;
   colorFormat_ = colorFormat;
   return true;
+}
+
+bool SceneTarget::ensureResolve() {
+  if (resolveFramebuffer_) return true;
+  glGenFramebuffers(1, &resolveFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
+  resolveColor_ = attachRenderbuffer(GL_COLOR_ATTACHMENT0, colorFormat_, width_, height_, 0);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    glDeleteFramebuffers(1, &resolveFramebuffer_);
+    glDeleteRenderbuffers(1, &resolveColor_);
+    resolveFramebuffer_ = resolveColor_ = 0;
+  }
+  return ok;
 }
 
 void SceneTarget::present(GLuint destination, int destWidth, int destHeight) {
@@ -59,6 +93,7 @@ void SceneTarget::present(GLuint destination, int destWidth, int destHeight) {
   // Resolving needs equal sizes and equal formats, and the window's format is the driver's
   // choice, so samples are always resolved into our own buffer first.
   if (samples_ > 0) {
+    if (!ensureResolve()) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);

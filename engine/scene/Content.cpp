@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <stdexcept>
 
 namespace wt {
@@ -96,6 +97,37 @@ std::any Content::finish(Preload& preload) {
   worker_->changed.wait(lock, [&] { return preload.state == Preload::State::Done; });
   if (preload.error) std::rethrow_exception(preload.error);
   return std::move(preload.value);
+}
+
+namespace {
+
+void visitTexts(Content& content, const nlohmann::json& j, std::unordered_set<std::string>& seen,
+                const std::function<void(const std::string&)>& visit) {
+  if (j.is_object() || j.is_array()) {
+    for (const auto& item : j) visitTexts(content, item, seen, visit);
+    return;
+  }
+  if (!j.is_string()) return;
+  const std::string& text = j.get_ref<const std::string&>();
+  visit(text);
+  if (text.starts_with("templates/") && text.ends_with(".json") && seen.insert(text).second) {
+    try {
+      visitTexts(content, *content.json(text), seen, visit);
+    } catch (const std::exception&) {
+      // Reported by the load that needs the template.
+    }
+  }
+}
+
+}  // namespace
+
+void Content::forEachNamedText(const std::string& file, const std::function<void(const std::string&)>& visit) {
+  std::unordered_set<std::string> seen{file};
+  try {
+    visitTexts(*this, *json(file), seen, visit);
+  } catch (const std::exception&) {
+    // Reported by the scene's own load.
+  }
 }
 
 std::vector<std::filesystem::path> Content::defaultRoots() { return {WT_CONTENT_DIR, WT_GENERATED_DIR}; }

@@ -58,6 +58,11 @@ class Content {
     return value;
   }
 
+  // Calls `visit` with every text in the scene or template file `file` and in the template
+  // files ("templates/....json") it names, each once: the paths a scene will ask for when it
+  // loads, for preloading. A file that cannot be read is skipped: its scene's load reports it.
+  void forEachNamedText(const std::string& file, const std::function<void(const std::string&)>& visit);
+
   // Starts making what get<T>(path, load) would make, on a worker thread, so that the get()
   // finds it ready. `load` must touch nothing but its file and its own data. A get() that comes
   // before the worker began makes the object itself; one that comes while the worker is at it

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string_view>
 
 #include <stb_image.h>
 
@@ -67,8 +69,10 @@ bool Sprite::restorePixels() const {
   return file && redecodePicture(*file, width, height, rgba);
 }
 
-SpriteRef loadSprite(Content& content, const std::string& path) {
-  return content.get<Sprite>(path, [&](const std::filesystem::path& file) -> SpriteRef {
+namespace {
+
+std::function<SpriteRef(const std::filesystem::path&)> spriteReader(const std::string& path) {
+  return [path](const std::filesystem::path& file) -> SpriteRef {
     std::ifstream in(file, std::ios::binary);
     if (!in) return nullptr;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -78,6 +82,25 @@ SpriteRef loadSprite(Content& content, const std::string& path) {
       sprite->file = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     }
     return sprite;
+  };
+}
+
+bool isPicturePath(std::string_view path) {
+  return path.ends_with(".png") || path.ends_with(".jpg") || path.ends_with(".jpeg");
+}
+
+}  // namespace
+
+SpriteRef loadSprite(Content& content, const std::string& path) { return content.get<Sprite>(path, spriteReader(path)); }
+
+void preloadSpritesOf(Content& content, const std::string& file) {
+  content.forEachNamedText(file, [&content](const std::string& text) {
+    // Only the screens' own folders: other pictures a scene names (height maps) are read as
+    // something else, and a sprite made of them would only take memory.
+    const bool screenPicture = text.starts_with("ui/") || text.starts_with("pictures/");
+    if (screenPicture && isPicturePath(text) && Content::isValidPath(text)) {
+      content.preload<Sprite>(text, spriteReader(text));
+    }
   });
 }
 

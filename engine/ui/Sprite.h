@@ -39,6 +39,10 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 
 // Loads (once) the picture at a content path; nullptr if missing or unreadable.
 SpriteRef loadSprite(Content& content, const std::string& path);
+// Starts decoding, on the content's worker thread, the screens' pictures (under "ui/" and
+// "pictures/") that the scene or template file at `file` names, itself or through its
+// templates, as preloadModelsOf does for models.
+void preloadSpritesOf(Content& content, const std::string& file);
 
 template <>
 struct FieldCodec<SpriteRef> {

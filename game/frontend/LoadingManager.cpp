@@ -1,17 +1,24 @@
 #include "game/frontend/LoadingManager.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/model/ModelAsset.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/world/TerrainDetail.h"
+#include "game/frontend/ScenePreload.h"
 #include "game/frontend/ScreenFlow.h"
 
 namespace wt {
 
 void LoadingManager::start() {
-  // The level's model files are read on a worker thread while this screen waits, rather than
-  // all at once in the frame the level opens.
-  preloadSceneModels(runtime(), kLevelScenePosition);
+  // The level's model files and pictures are read on a worker thread while this screen waits,
+  // rather than all at once in the frame the level opens.
+  auto* scenes = runtime().service<SceneManager>();
+  if (scenes && kLevelScenePosition < static_cast<int>(scenes->list().size())) {
+    preloadScene(runtime(), scenes->list()[kLevelScenePosition]);
+  }
+  // The ground's detail picture takes tens of milliseconds to paint, which the level's first
+  // frame would otherwise spend.
+  groundDetail_ = std::async(std::launch::async, [] { terrainDetail(); });
   Component::start(Play());
   Component::start(WarmPrograms());
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The loading screen every way into a level passes through: after a short pause it opens the
 // level scene, which reads the story to play from the progress store. The level's model files
-// are read, and its shader programs built, meanwhile.
+// are read, the ground's detail picture painted and its shader programs built, meanwhile.
+#include <future>
+
 #include "engine/scene/Fields.h"
 
 namespace wt {
@@ -17,6 +19,9 @@ class LoadingManager : public Component {
  private:
   Sequence Play();
   Sequence WarmPrograms();
+
+  // Painted once per run; a level that opens before it is done waits for it there.
+  std::future<void> groundDetail_;
 };
 
 }  // namespace wt

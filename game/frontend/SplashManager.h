@@ -10,11 +10,14 @@ class SplashManager : public Component {
   static void describe(Fields&) {}
 
   static constexpr float kPauseSeconds = 6.f;
+  // When the menu's files start being read, well within the pause.
+  static constexpr float kReadAheadSeconds = 1.f;
 
   void start() override;
 
  private:
   Sequence LoadScene();
+  Sequence ReadMenuAhead();
 };
 
 }  // namespace wt

@@ -830,8 +830,8 @@ TEST_F(GpuRenderTest, ScreenPassesDarkenCreasesGlowAndRollOffHighlightsOnly) {
   Lighting light;
   light.fogStart = 500;
   light.fogEnd = 600;
-  auto frame = [&](bool occlusion, bool glow, bool tone) {
-    RenderSettings s{0, 0, false, 60, 1};
+  auto frame = [&](bool occlusion, bool glow, bool tone, int samples = 0) {
+    RenderSettings s{samples, 0, false, 60, 1};
     s.ambientOcclusion = occlusion;
     s.bloom = glow;
     s.toneMapping = tone;
@@ -853,16 +853,18 @@ TEST_F(GpuRenderTest, ScreenPassesDarkenCreasesGlowAndRollOffHighlightsOnly) {
   struct Case {
     const char* name;
     bool occlusion, glow, tone;
+    int samples = 0;  // multisampled scenes are read from resolved copies, the others in place
   };
   const Case cases[] = {
       {"post_occlusion", true, false, false},
       {"post_glow", false, true, false},
       {"post_tone", false, false, true},
       {"post_all", true, true, true},
+      {"post_all_msaa_4", true, true, true, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Image f = frame(c.occlusion, c.glow, c.tone);
+    const Image f = frame(c.occlusion, c.glow, c.tone, c.samples);
     keep(f, c.name);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     for (int k = 0; k < 3; ++k) {

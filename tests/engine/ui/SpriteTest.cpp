@@ -82,5 +82,35 @@ TEST(SpriteTest, SceneFilesNameContentPictures) {
       << ui.world.scenes->lastError();
 }
 
+// A screen that waits before a scene decodes the scene's pictures ahead, on the content worker;
+// the scene's load then finds them, or meets the very error it would have met decoding them.
+TEST(SpriteTest, PreloadingGivesTheSceneLoadTheSamePicturesAndTheSameErrors) {
+  const std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
+  const auto bytes = png(2, 2, pixels);
+  auto write = [&](test::UiTestWorld& ui) {
+    ui.world.temp.write("content/ui/icon.png", std::string(bytes.begin(), bytes.end()));
+    ui.world.temp.write("content/ui/broken.png", "not a picture at all");
+    ui.world.temp.write("content/templates/t.json",
+                        R"({"objects": [{"name": "T", "components": [{"type": "Image", "sprite": "ui/icon.png"}]}]})");
+    ui.world.temp.write("content/scenes/Broken.json", R"({"objects": [{"template": "templates/t.json", "name": "T1"},
+        {"name": "A", "components": [{"type": "Image", "sprite": "ui/broken.png"}]}]})");
+  };
+  test::UiTestWorld ahead, plain;
+  write(ahead);
+  write(plain);
+  preloadSpritesOf(ahead.world.content, "scenes/Broken.json");
+  const SpriteRef icon = loadSprite(ahead.world.content, "ui/icon.png");  // named by the template
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->rgba, pixels);
+  EXPECT_EQ(icon->path, "ui/icon.png");
+  EXPECT_EQ(loadSprite(ahead.world.content, "ui/icon.png"), icon);
+
+  EXPECT_FALSE(ahead.world.scenes->loadNow("Broken"));
+  EXPECT_FALSE(plain.world.scenes->loadNow("Broken"));
+  EXPECT_NE(plain.world.scenes->lastError().find("\"ui/broken.png\" is not a readable picture"), std::string::npos)
+      << plain.world.scenes->lastError();
+  EXPECT_EQ(ahead.world.scenes->lastError(), plain.world.scenes->lastError());
+}
+
 }  // namespace
 }  // namespace wt
