@@ -54,7 +54,10 @@ void SightLineFade::lateUpdate() {
     const float off = std::min(distanceToSegment(middle, eye, end),
                                distanceToSegment(base + glm::vec3(0.f, a->viewHeight * 0.5f, 0.f), eye, end));
     const bool inTheWay = (target && off < a->viewRadius) || glm::distance(middle, eye) < nearLens + a->viewRadius;
-    const float want = inTheWay ? thinnedOpacity : 1.f;
+    // With the lens inside the blocking part (a crown around the camera), even a thinned copy
+    // would lie across the picture as a dotted band: it goes altogether.
+    const bool aroundLens = distanceToSegment(eye, base, middle) < a->viewRadius;
+    const float want = aroundLens ? 0.f : inTheWay ? thinnedOpacity : 1.f;
     a->opacity = a->opacity < want ? std::min(want, a->opacity + step) : std::max(want, a->opacity - step);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the chase camera's view of its target clear: scenery with a MeshAccent that stands in
-// the line of sight (or right at the lens) thins out, and comes back when the view moves on.
+// the line of sight (or right at the lens) thins out, what the lens is inside of goes
+// altogether, and both come back when the view moves on.
 // Lives on the camera's object next to its FollowCamera; changes nothing but how things show.
 // It also tells the camera how far ahead the target stands, so that grass and flowers on the
 // way to it sink away in the renderer (too many copies to visit here).

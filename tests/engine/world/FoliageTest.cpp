@@ -153,6 +153,14 @@ TEST_F(View, WhatStandsInTheViewThinsOutAndComesBack) {
   EXPECT_NEAR(inTheWay->opacity, fade->thinnedOpacity + 0.4f, 0.02f);
   w.world.frames(60);
   EXPECT_FLOAT_EQ(inTheWay->opacity, 1.f);
+  // The camera inside a thing (a crown around the lens): not thinned but gone, then back.
+  const glm::vec3 eye = lens->object().position();
+  inTheWay->object().setPosition(eye - glm::vec3(0.f, 0.3f, 0.f));
+  w.world.frames(60);
+  EXPECT_FLOAT_EQ(inTheWay->opacity, 0.f);
+  inTheWay->object().setPosition({6.f, 0.f, -6.f});
+  w.world.frames(60);
+  EXPECT_FLOAT_EQ(inTheWay->opacity, 1.f);
 }
 
 TEST(SightLine, DistanceToSegment) {
