@@ -112,12 +112,6 @@ int Host::run(std::ostream& err) {
     badStartPosition = index < 0 || index >= static_cast<int>(scenes->list().size());
     if (!badStartPosition) start = scenes->list()[index];
   }
-  if (!start.empty() && !badStartPosition) {
-    // Read while the window and its drawing context are made, the slowest part of a start.
-    const std::string file = "scenes/" + start + ".json";
-    preloadModelsOf(content, file);
-    preloadSpritesOf(content, file);
-  }
 
   InputState input;
   if (std::string problem; !loadDefaultBindings(input.bindings(), content, problem)) runtime.log().error(problem);
@@ -162,6 +156,15 @@ int Host::run(std::ostream& err) {
       err << "wildtrails: " << why << "\n";
       return 4;
     }
+  }
+  // The start scene's files are read on the content worker from here, while the first frames
+  // are made. Not before the platform has started: opening a window may fork (the system's
+  // message bus starts its launcher), and a child forked while another thread is inside the
+  // allocator can hang in it under the memory checker.
+  if (!start.empty() && !badStartPosition) {
+    const std::string file = "scenes/" + start + ".json";
+    preloadModelsOf(content, file);
+    preloadSpritesOf(content, file);
   }
   for (auto& ext : extensions_) ext(context);
 
