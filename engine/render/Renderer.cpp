@@ -368,9 +368,7 @@ struct Renderer::Impl {
       for (size_t k = 0; k < batch.instances.size() && !kept; ++k) {
         if (!(instanceTags[k] & passBit)) continue;
         const glm::mat4& model = batch.instances[k].model;
-        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                      glm::length(glm::vec3(model[2]))});
-        kept = frustum.intersectsSphere(glm::vec3(model * glm::vec4(piece.center, 1.0f)), piece.radius * scale);
+        kept = frustum.intersectsSphere(glm::vec3(model * glm::vec4(piece.center, 1.0f)), piece.radius * largestScale(model));
       }
       if (!kept) continue;
       const uintptr_t end = piece.offset + static_cast<uintptr_t>(piece.count) * indexSize(m);
@@ -398,7 +396,11 @@ struct Renderer::Impl {
 
   static uintptr_t indexSize(const GpuMesh& m) { return m.indexType == GL_UNSIGNED_SHORT ? 2 : 4; }
 
-  // The simplest level whose switch size the instance's sphere, seen from the camera, is under.
+  // How much a model matrix grows a bounding sphere: its longest axis.
+  static float largestScale(const glm::mat4& model) {
+    return std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+  }
+
   // The share of the view's height an instance's sphere spans: its diameter over the height the
   // view covers at its distance (or, in an orthographic view, over the view's height).
   float viewShare(const GpuMesh& m, const glm::vec3& center, float scale) const {
@@ -431,15 +433,15 @@ struct Renderer::Impl {
       if (instanceTags.size() < batch.instances.size()) instanceTags.resize(batch.instances.size());
       for (size_t k = 0; k < batch.instances.size(); ++k) {
         const glm::mat4& model = batch.instances[k].model;
-        glm::vec3 center = glm::vec3(model * glm::vec4(m->center, 1.0f));
-        float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                glm::length(glm::vec3(model[2]))});
+        const glm::vec3 center = glm::vec3(model * glm::vec4(m->center, 1.0f));
+        const float scale = largestScale(model);
         const float share = viewShare(*m, center, scale);
         auto tag = static_cast<uint8_t>(detailLevel(*m, share));
-        instanceTags[k] = tag;
-        if (share < settings.smallestSize && m->pieces.empty()) continue;  // too small to see: neither drawn nor casting
-        if (view.intersectsSphere(center, m->radius * scale)) tag |= kInView;
-        if (casts && light.intersectsSphere(center, m->radius * scale)) tag |= kInShadow;
+        // Too small to see: neither drawn nor casting. The ground, in pieces, always is.
+        if (share >= settings.smallestSize || !m->pieces.empty()) {
+          if (view.intersectsSphere(center, m->radius * scale)) tag |= kInView;
+          if (casts && light.intersectsSphere(center, m->radius * scale)) tag |= kInShadow;
+        }
         instanceTags[k] = tag;
       }
       InstanceRange& r = ranges[i];
