@@ -4,14 +4,18 @@
 # played twice, for a short and a long stretch after the tutorial, and the difference in wall
 # time over the difference in frames is the cost of a frame, so loading and start-up cancel
 # out. Run by hand, not by CI:
-#   bench/play_frames.sh [BUILD_DIR] [PAIRS]     (defaults: build-int, 3; medians)
-# The fixed step of 1/60 s keeps the frame-rate adaptation from changing the level mid-run.
+#   bench/play_frames.sh [BUILD_DIR] [PAIRS] [OTHER_BUILD_DIR]   (defaults: build-int, 3; medians)
+# With a second build (an older commit's, say) the two are run in turns, pair by pair, so both
+# see the same load. The fixed step is 1/30 s: the frame-rate adaptation leaves the level alone
+# at 30 frames a second of game time, while at 60 it would step the level up every ten seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-int}
+builds=("${1:-build-int}")
 pairs=${2:-3}
-game="$build/app/wildtrails"
-[[ -x "$game" ]] || { echo "$0: no game at $game (build the wildtrails target)" >&2; exit 1; }
+[[ -n "${3:-}" ]] && builds+=("$3")
+for build in "${builds[@]}"; do
+  [[ -x "$build/app/wildtrails" ]] || { echo "$0: no game at $build/app/wildtrails (build the wildtrails target)" >&2; exit 1; }
+done
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 work=$(mktemp -d /tmp/wt-play-frames.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -24,14 +28,14 @@ script() {
 script "$short" > "$work/short.txt"
 script "$long" > "$work/long.txt"
 
-run() {  # level frames-file → seconds of wall time
-  local data="$work/data-$1"
+run() {  # game level samples frames-file → seconds of wall time
+  local game=$1 data="$work/data-$2"
   rm -rf "$data" && mkdir -p "$data"
-  "$game" prefs --data-dir "$data" set quality int "$1" >/dev/null
-  "$game" prefs --data-dir "$data" set antialising int "$2" >/dev/null
+  "$game" prefs --data-dir "$data" set quality int "$2" >/dev/null
+  "$game" prefs --data-dir "$data" set antialising int "$3" >/dev/null
   local t0 t1
   t0=$(date +%s.%N)
-  "$game" --offscreen --no-ads --dt 0.0166667 --data-dir "$data" --story 6 --script "$3" >/dev/null 2>&1
+  "$game" --offscreen --no-ads --dt 0.0333333 --data-dir "$data" --story 6 --script "$4" >/dev/null 2>&1
   t1=$(date +%s.%N)
   awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
 }
@@ -42,12 +46,18 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 # Quality level index and the anti-aliasing its preset stores (the levels' own counts).
 for entry in "0 0 Low" "1 2 Medium" "2 4 High" "3 8 Ultra"; do
   read -r level samples name <<< "$entry"
-  costs=()
+  declare -A costs=()
   for _ in $(seq "$pairs"); do
-    s=$(run "$level" "$samples" "$work/short.txt")
-    l=$(run "$level" "$samples" "$work/long.txt")
-    costs+=("$(awk -v s="$s" -v l="$l" -v n=$((long - short)) 'BEGIN { print (l - s) * 1000 / n }')")
+    for build in "${builds[@]}"; do
+      s=$(run "$build/app/wildtrails" "$level" "$samples" "$work/short.txt")
+      l=$(run "$build/app/wildtrails" "$level" "$samples" "$work/long.txt")
+      costs[$build]+="$(awk -v s="$s" -v l="$l" -v n=$((long - short)) 'BEGIN { print (l - s) * 1000 / n }') "
+    done
   done
-  printf '%-7s %6.2f ms a frame (median of %d)\n' "$name" "$(printf '%s\n' "${costs[@]}" | median)" "$pairs"
+  for build in "${builds[@]}"; do
+    printf '%-7s %6.2f ms a frame (median of %d)  %s\n' "$name" \
+      "$(printf '%s\n' ${costs[$build]} | median)" "$pairs" "$build"
+  done
+  unset costs
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
