@@ -22,9 +22,15 @@ ModelRef loadModel(Content& content, const std::string& path) {
 }
 
 void preloadModelsOf(Content& content, const std::string& file) {
-  content.forEachNamedText(file, [&content](const std::string& text) {
-    if (isModelFilePath(text) && Content::isValidPath(text)) content.preload<ModelData>(text, reader(text));
+  for (const std::string& path : modelsNamedIn(content, file)) content.preload<ModelData>(path, reader(path));
+}
+
+std::vector<std::string> modelsNamedIn(Content& content, const std::string& file) {
+  std::vector<std::string> paths;
+  content.forEachNamedText(file, [&paths](const std::string& text) {
+    if (isModelFilePath(text) && Content::isValidPath(text)) paths.push_back(text);
   });
+  return paths;
 }
 
 void FieldCodec<ModelRef>::read(const nlohmann::json& j, ModelRef& v, const LoadContext& ctx) {

@@ -3,6 +3,7 @@
 // loads, then shared by every object that names the same file.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/model/ModelData.h"
 #include "engine/scene/Fields.h"
@@ -22,6 +23,10 @@ ModelRef loadModel(Content& content, const std::string& path);
 // a scene opens has the scene's models read meanwhile. What cannot be read is left for the
 // scene's own load to report, exactly as without this.
 void preloadModelsOf(Content& content, const std::string& file);
+
+// The model files that the scene or template file at `file` names, itself or through the
+// templates it names, each once (unread, unchecked).
+std::vector<std::string> modelsNamedIn(Content& content, const std::string& file);
 
 template <>
 struct FieldCodec<ModelRef> {

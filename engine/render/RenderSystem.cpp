@@ -133,6 +133,10 @@ TextureHandle RenderSystem::textureFor(const std::shared_ptr<const ImageData>& i
   return slot.handle;
 }
 
+void RenderSystem::prepare(const SurfaceMaps& maps) {
+  for (const auto* image : {&maps.baseColor, &maps.normal, &maps.metallicRoughness}) textureFor(*image);
+}
+
 Material RenderSystem::materialOf(Entry& e) {
   Material material;
   material.kind = e.renderable->renderMaterial();

@@ -46,6 +46,10 @@ class RenderSystem : public Subsystem {
 
   // The camera the last frame was drawn from (null: the default view at the origin, or gone).
   const Camera* lastCamera() const;
+  // Puts a surface's pictures on the GPU now rather than in the first frame that draws them (a
+  // loading screen calls it for the next scene's models). They stay while the pictures are held,
+  // as drawn ones do.
+  void prepare(const SurfaceMaps& maps);
   // Meshes and surface pictures on the GPU now.
   size_t uploadedMeshCount() const { return uploaded_.size(); }
   size_t uploadedImageCount() const { return images_.size(); }

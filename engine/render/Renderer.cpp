@@ -178,6 +178,8 @@ struct Renderer::Impl {
   LazyProgram terrain[2][3];
   // The first build that failed, until the host takes it to report.
   std::string programError;
+  // The next drawWithoutScene first draws an empty scene through every pass (rehearseScene).
+  bool rehearsalPending = false;
   GLuint instanceBuffer = 0;
   GLsizeiptr instanceCapacity = 0;
   GLuint emptyVao = 0;
@@ -731,6 +733,9 @@ struct Renderer::Impl {
   }
   MeshHandle warmMeshes[2];  // a triangle over the whole target, rigid and skinned
 
+  // A frame of the submitted scene (endScene), or of an empty one scissored to one pixel.
+  void drawScene(bool rehearsal);
+
   void mainPass(const std::vector<DrawBatch*>& batches, const glm::mat4& shadowMatrix, float normalOffset) {
     skyDrawn = false;
     glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer());
@@ -1019,7 +1024,13 @@ void Renderer::submitSkinned(MeshHandle mesh, const Material& material, const gl
 }
 
 void Renderer::endScene() {
-  Impl& r = *impl_;
+  impl_->drawScene(false);
+}
+
+void Renderer::rehearseScene() { impl_->rehearsalPending = true; }
+
+void Renderer::Impl::drawScene(bool rehearsal) {
+  Impl& r = *this;
   r.stats = FrameStats{};
   float scale = r.scale();
   int width = std::clamp(static_cast<int>(std::lround(static_cast<float>(r.viewportWidth) * scale)), 1, r.maxRenderbufferSize);
@@ -1045,6 +1056,11 @@ void Renderer::endScene() {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (rehearsal) {
+    // Every pass as a level's frame draws it, into one pixel of each target.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+  }
 
   const std::vector<DrawBatch*>& batches = r.queue.ordered();
   ShadowFit fit;
@@ -1068,6 +1084,7 @@ void Renderer::endScene() {
   if (postDraws > 0) r.stats.drawCalls += postDraws;
   else r.scene.present(0, r.viewportWidth, r.viewportHeight);
   glViewport(0, 0, r.viewportWidth, r.viewportHeight);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 int Renderer::sceneProgramsToWarm() const { return impl_->warmCount(); }
@@ -1099,8 +1116,19 @@ void Renderer::drawWithoutScene(int viewportWidth, int viewportHeight, const glm
   r.stats = FrameStats{};
   r.viewportWidth = std::max(viewportWidth, 1);
   r.viewportHeight = std::max(viewportHeight, 1);
-  r.scene.destroy();
-  r.shadow.destroy();
+  if (r.rehearsalPending) {
+    // An empty scene seen by a plain camera; the clear below covers its one pixel.
+    r.rehearsalPending = false;
+    r.camera = CameraView{};
+    r.camera.projection = glm::perspective(glm::radians(60.f), static_cast<float>(r.viewportWidth) / static_cast<float>(r.viewportHeight), 0.3f, 100.f);
+    r.queue.clear();
+    r.paletteJoints = 0;
+    r.drawScene(true);
+    r.stats = FrameStats{};
+  } else {
+    r.scene.destroy();
+    r.shadow.destroy();
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, r.viewportWidth, r.viewportHeight);
   glDisable(GL_SCISSOR_TEST);

@@ -84,6 +84,11 @@ class Renderer {
   // the window's framebuffer bound.
   int sceneProgramsToWarm() const;
   void warmSceneProgram(int index);
+  // The next drawWithoutScene first draws an empty scene through every pass a level's frame
+  // uses (its targets at their size, the resolve, the screen passes), scissored to one pixel
+  // that its clear then covers: the driver compiles those passes' code there, and the targets
+  // stay made, instead of in the level's first frame. The loading screen asks every frame.
+  void rehearseScene();
   // Why the first scene program that failed to build since the last call failed ("vertex
   // shader: ...", "fragment shader: ...", "link: ..."), or empty. Draws with that program do
   // nothing; the host reports the error.

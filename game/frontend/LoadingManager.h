@@ -1,8 +1,10 @@
 #pragma once
 // The loading screen every way into a level passes through: after a short pause it opens the
 // level scene, which reads the story to play from the progress store. The level's model files
-// are read, the ground's detail picture painted and its shader programs built, meanwhile.
+// are read and their pictures put on the GPU, the ground's detail picture painted, its shader
+// programs built and its screen passes drawn once, meanwhile.
 #include <future>
+#include <string>
 
 #include "engine/scene/Fields.h"
 
@@ -19,6 +21,7 @@ class LoadingManager : public Component {
  private:
   Sequence Play();
   Sequence WarmPrograms();
+  Sequence PreparePictures(std::string scene);
 
   // Painted once per run; a level that opens before it is done waits for it there.
   std::future<void> groundDetail_;

@@ -1,7 +1,7 @@
 // The renderer's scene programs on a real GLES 3 context: each is built the first time something
 // draws with it and reused after, so the front-end screens build none, and the loading screen's
-// warm-up leaves nothing for a level's first frame to build. Programs are seen being built
-// through the program cache, which every build goes through.
+// warm-up and rehearsal leave nothing for a level's first frame to build. Programs are seen
+// being built through the program cache, which every build goes through.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -79,6 +79,13 @@ class SceneProgramsTest : public ::testing::Test {
     renderer_->endScene();
   }
 
+  std::vector<uint8_t> windowPixels() const {
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  }
+
   void warmAll() {
     for (int i = 0; i < renderer_->sceneProgramsToWarm(); ++i) renderer_->warmSceneProgram(i);
   }
@@ -126,6 +133,42 @@ TEST_F(SceneProgramsTest, TheWarmUpLeavesNothingForALevelsFirstFrameToBuild) {
     EXPECT_EQ(built(), warmed);
     warmAll();
     EXPECT_EQ(built(), warmed) << "warming again builds nothing";
+  }
+  EXPECT_EQ(renderer_->takeProgramError(), "");
+}
+
+TEST_F(SceneProgramsTest, TheRehearsalLeavesTheScreenPassesBuiltAndTheWindowAsItWas) {
+  struct Case {
+    const char* name;
+    int samples;
+    float renderScale;
+    bool occlusion, bloom, toneMapping;
+  };
+  const Case cases[] = {{"plain, scaled", 0, 0.75f, false, false, false},
+                        {"multisampled", 4, 1.0f, false, false, false},
+                        {"every screen pass", 0, 1.0f, true, true, true}};
+  const glm::vec3 colour(0.2f, 0.4f, 0.6f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderSettings settings;
+    settings.msaaSamples = c.samples;
+    settings.renderScale = c.renderScale;
+    settings.ambientOcclusion = c.occlusion;
+    settings.bloom = c.bloom;
+    settings.toneMapping = c.toneMapping;
+    renderer_->applySettings(settings);
+    renderer_->drawWithoutScene(kSize, kSize, colour);
+    const std::vector<uint8_t> plain = windowPixels();
+
+    warmAll();
+    renderer_->rehearseScene();
+    renderer_->drawWithoutScene(kSize, kSize, colour);
+    EXPECT_EQ(windowPixels(), plain) << "the rehearsal's pixel is cleared with the rest";
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "the overlay drawn next must reach the whole window";
+
+    const int ready = built();
+    drawLevelFrame();
+    EXPECT_EQ(built(), ready) << "the level's first frame builds nothing";
   }
   EXPECT_EQ(renderer_->takeProgramError(), "");
 }
