@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -136,7 +137,8 @@ TEST_F(SavedLevel, ADamagedFileIsRefusedAndTheSurfaceBuiltAnew) {
         if (t.polys[p * 12 + 6 + j] < t.polyCount()) return std::pair{p, j};
     return std::pair{-1, -1};
   };
-  const auto [edgePoly, edgeCorner] = innerEdge(tiles[0]);
+  const std::pair<int, int> edge = innerEdge(tiles[0]);
+  const int edgePoly = edge.first, edgeCorner = edge.second;
   ASSERT_GE(edgePoly, 0);
   const float nan = std::numeric_limits<float>::quiet_NaN();
 
