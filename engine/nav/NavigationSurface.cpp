@@ -61,7 +61,7 @@ NavBuildInput NavigationSurface::gather() const {
   return in;
 }
 
-bool NavigationSurface::build() {
+bool NavigationSurface::build(bool keep) {
   NavigationSystem* s = system();
   if (!s) return false;
   NavCrowd::SteeringDetail detail;
@@ -73,7 +73,7 @@ bool NavigationSurface::build() {
   std::string error;
   if (in.indices.empty()) {
     error = "nothing to walk on (no terrain or water surface)";
-  } else if (s->build(in, &error, runtime().activeSceneName + "-" + object().path())) {
+  } else if (s->build(in, &error, keep ? runtime().activeSceneName + "-" + object().path() : std::string())) {
     built_ = true;
     const NavSavedSurface& saved = s->lastSaved();
     const std::string file = saved.file.filename().string();

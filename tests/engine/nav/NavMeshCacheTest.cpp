@@ -249,12 +249,14 @@ TEST(NavigationSurfaceSaving, OneLogLineForADamagedFileOrAFolderThatCannotBeWrit
     std::function<void()> before;
     bool loaded;
     int lines;
+    bool inPlay = false;  // a rebuild after the layout changed, which leaves the file alone
   };
   const Step steps[] = {
       {"first entry", [] {}, false, 0},
       {"second entry", [] {}, true, 0},
       {"damaged file", [&] { writeFile(file, readFile(file).substr(0, 100)); }, false, 1},
       {"rewritten", [] {}, true, 0},
+      {"rebuilt in play", [] {}, false, 0, true},
       {"folder blocked",
        [&] {
          std::filesystem::remove_all(file.parent_path());
@@ -266,7 +268,7 @@ TEST(NavigationSurfaceSaving, OneLogLineForADamagedFileOrAFolderThatCannotBeWrit
     SCOPED_TRACE(s.name);
     s.before();
     world.logLines.clear();
-    ASSERT_TRUE(surface->build());
+    ASSERT_TRUE(surface->build(!s.inPlay));
     EXPECT_TRUE(navigation.ready());
     EXPECT_EQ(navigation.lastSaved().loaded, s.loaded);
     int lines = 0;
