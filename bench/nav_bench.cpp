@@ -1,9 +1,12 @@
 // Navigation budgets on a full-size level (200 x 200 of hills round a 50 x 50 lake, 300 obstacles):
-// building its mesh, and one crowd frame of 40 or 128 animals patrolling it (the target for 128: at most
+// building its mesh, loading it from the file a first build saved, and one crowd frame of 40 or 128 animals patrolling it (the target for 128: at most
 // 0.5 ms a frame on one core; run under `taskset -c N`).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,6 +48,29 @@ void BM_BuildFullLevel(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(input.indices.size() / 3);
 }
 BENCHMARK(BM_BuildFullLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every entry into a level after the first: hashing its input, reading, checking and assembling the
+// saved tiles, in place of building them.
+void BM_LoadFullLevel(benchmark::State& state) {
+  const NavBuildInput input = fullLevelInput();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("wt-nav-bench-" + std::to_string(::getpid()));
+  NavSavedSurface saved;
+  saved.file = folder / "level.navmesh";
+  NavMesh first;
+  std::string error;
+  if (!first.build(input, &error, &saved) || !saved.writeProblem.empty()) {
+    state.SkipWithError((error + saved.writeProblem).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    NavMesh mesh;
+    if (!mesh.build(input, &error, &saved) || !saved.loaded) state.SkipWithError("the saved surface was not loaded");
+  }
+  state.counters["file_kib"] = static_cast<double>(std::filesystem::file_size(saved.file)) / 1024.0;
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadFullLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A tenth of the animals swim the lake, the rest patrol random points of the land; each picks a new
 // point on arriving, as the game's animals do (without their rests, so every one is on the move).

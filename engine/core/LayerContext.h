@@ -1,6 +1,7 @@
 #pragma once
 // What a layer (UI, world) hooks into when a run starts, without knowing the host that runs
-// it: the runtime, the input, the script's command registry and the run's exit hooks.
+// it: the runtime, the input, the script's command registry, the data folder and the run's exit hooks.
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct LayerContext {
   Runtime* runtime = nullptr;
   InputState* input = nullptr;
   ScriptCommands* commands = nullptr;  // null without a script
+  std::filesystem::path dataDir;       // the run's data folder; empty when it keeps nothing
   // Run newest first when the run ends, after every object is gone and while the runtime still
   // exists: a layer frees here what it made for the run (its subsystems).
   std::vector<std::function<void()>> atExit;

@@ -138,6 +138,7 @@ int Host::run(std::ostream& err) {
   context.quality = quality.get();
   context.prefs = &prefs;
   context.viewport = &viewport;
+  context.dataDir = dataDir;
   // On every way out: the objects go first, then what the layers made for the run.
   struct ExitHooks {
     Runtime& runtime;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshInternal.h"
 
 namespace wt {
@@ -35,9 +36,53 @@ NavObstacle NavObstacle::box(glm::vec3 base, glm::vec2 halfSize, float height, f
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
-bool NavMesh::build(const NavBuildInput& input, std::string* error) {
-  DetourMeshPtr mesh = buildDetourMesh(input, error);
-  if (!mesh) return false;
+namespace {
+
+// The saved tiles made into a mesh, or null with `saved` saying why.
+DetourMeshPtr loadSaved(const NavTilePlan& plan, uint64_t key, NavSavedSurface& saved) {
+  std::string bytes, problem;
+  bool missing = false;
+  DetourMeshPtr mesh;
+  if (readNavCacheFile(saved.file, bytes, missing, problem)) {
+    std::vector<NavTileData> tiles;
+    problem = decodeNavCache(bytes, key, plan, tiles, &saved.stale);
+    if (problem.empty()) mesh = assembleDetourMesh(plan, tiles, &problem);
+  }
+  saved.loaded = mesh != nullptr;
+  if (!mesh && !missing) saved.rejected = problem;
+  return mesh;
+}
+
+void keep(const NavTilePlan& plan, uint64_t key, const std::vector<NavTileData>& tiles, NavSavedSurface& saved) {
+  // A surface that would fail the check on loading is not worth writing.
+  if (std::string problem = checkNavTiles(plan, tiles); !problem.empty()) {
+    saved.writeProblem = "the built surface fails the loading check: " + problem;
+    return;
+  }
+  std::string problem;
+  if (!writeNavCacheFile(saved.file, encodeNavCache(key, tiles), problem)) saved.writeProblem = problem;
+}
+
+}  // namespace
+
+bool NavMesh::build(const NavBuildInput& input, std::string* error, NavSavedSurface* saved) {
+  NavTilePlan plan;
+  if (!planNavTiles(input, plan, error)) return false;
+  const bool keeping = saved && !saved->file.empty();
+  if (saved) {
+    saved->loaded = saved->stale = false;
+    saved->rejected.clear();
+    saved->writeProblem.clear();
+  }
+  const uint64_t key = keeping ? navCacheKey(input, plan) : 0;
+  DetourMeshPtr mesh = keeping ? loadSaved(plan, key, *saved) : nullptr;
+  if (!mesh) {
+    std::vector<NavTileData> tiles;
+    if (!buildNavTiles(input, plan, tiles, error)) return false;
+    mesh = assembleDetourMesh(plan, tiles, error);
+    if (!mesh) return false;
+    if (keeping) keep(plan, key, tiles, *saved);
+  }
   DetourQueryPtr query(dtAllocNavMeshQuery());
   if (!query || dtStatusFailed(query->init(mesh.get(), kMaxSearchNodes))) {
     if (error) *error = "navmesh: out of memory for the path search";

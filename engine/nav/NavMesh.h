@@ -2,6 +2,7 @@
 // The walkable surface of a level: built once from the level's triangles and obstacles, then asked
 // for paths, nearest points and whether a point stands on land or in water.
 #include <cstdint>
+#include <filesystem>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -54,6 +55,17 @@ struct NavBuildInput {
   float cellHeight = 0.2f;  ///< Vertical sampling step. [units] [Limit: > 0]
 };
 
+// A file that keeps a built surface between runs, so that building the same input again loads it.
+// The file is checked through before any of it is used; one that fails is ignored and replaced.
+struct NavSavedSurface {
+  std::filesystem::path file;  ///< Empty: nothing is kept.
+  // What the last build did with it:
+  bool loaded = false;       ///< the surface came from the file
+  std::string rejected;      ///< why a file that was there was not used
+  bool stale = false;        ///< it was sound but made for another input or version
+  std::string writeProblem;  ///< why the built surface could not be kept
+};
+
 class NavCrowd;
 
 // Not safe to query from several threads at once: queries share one search buffer.
@@ -66,7 +78,9 @@ class NavMesh {
 
   // Replaces the surface. On failure returns false, says why in `error` (when given) and keeps the
   // previous surface. Anything under a water surface is left out (a lake bed is walkable for nobody).
-  bool build(const NavBuildInput& input, std::string* error = nullptr);
+  // With `saved`, loads the surface from its file when that was made from this very input, and
+  // otherwise builds it and writes the file.
+  bool build(const NavBuildInput& input, std::string* error = nullptr, NavSavedSurface* saved = nullptr);
   bool isBuilt() const;
   int polygonCount() const;
 

@@ -1,6 +1,9 @@
 // The Recast pipeline: level triangles and obstacles in, a tiled Detour mesh out. Tiles are built on
 // all cores. Budget: a 200 x 200 level with hills, a lake and 300 obstacles (80k triangles) builds in
-// about 25 ms on 15 cores, 70 ms on 4 and 270 ms on one (bench/nav_bench.cpp, Release).
+// about 25 ms on 15 cores, 70 ms on 4 and 270 ms on one (bench/nav_bench.cpp, Release); loading the
+// same tiles from their saved file takes about 1.5 ms.
+// The saved file (NavMeshCache.h) is keyed by the input and the planned settings, not by this code:
+// a change here that makes other tiles from the same input must raise kNavCacheVersion.
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
@@ -55,20 +58,10 @@ using ContoursPtr = std::unique_ptr<rcContourSet, RecastDeleter<rcContourSet, rc
 using PolyMeshPtr = std::unique_ptr<rcPolyMesh, RecastDeleter<rcPolyMesh, rcFreePolyMesh>>;
 using DetailPtr = std::unique_ptr<rcPolyMeshDetail, RecastDeleter<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
 
-struct DetourDataDeleter {
-  void operator()(unsigned char* data) const { dtFree(data); }
-};
-using TileDataPtr = std::unique_ptr<unsigned char, DetourDataDeleter>;
-
-struct TileResult {
-  TileDataPtr data;  // null for a tile with nothing walkable
-  int size = 0;
-  std::string error;
-};
-
-DetourMeshPtr fail(std::string* error, std::string text) {
+// Says why in `error`, when given.
+bool fail(std::string* error, std::string text) {
   if (error) *error = std::move(text);
-  return nullptr;
+  return false;
 }
 
 int bitsFor(int count) {
@@ -146,38 +139,39 @@ void carveObstacles(rcContext& ctx, const std::vector<NavObstacle>& obstacles, f
   }
 }
 
-// What every tile shares: the configuration, the slope-checked triangle areas and, per tile, the
-// triangles that reach into it.
+// What every tile shares: the plan, the slope-checked triangle areas and, per tile, the triangles
+// that reach into it.
 struct TiledBuild {
   const NavBuildInput& in;
-  rcConfig cfg{};  // for one tile: bounds and size are set per tile
-  float gridMin[3] = {}, gridMax[3] = {};
-  int tilesX = 0, tilesZ = 0;
-  int maxPolysPerTile = 0;
+  const NavTilePlan& plan;
+  const rcConfig& cfg;
   std::vector<uint8_t> areas;
   std::vector<std::vector<int>> tileTriangles;
 
-  explicit TiledBuild(const NavBuildInput& input) : in(input) {}
+  TiledBuild(const NavBuildInput& input, const NavTilePlan& tilePlan) : in(input), plan(tilePlan), cfg(tilePlan.cfg) {}
 
   const float* verts() const { return &in.vertices[0].x; }
   int vertCount() const { return static_cast<int>(in.vertices.size()); }
   void tileBounds(int tx, int tz, float* bmin, float* bmax) const;
   void bucketTriangles();
-  TileResult buildTile(int tx, int tz) const;
+  std::string buildTile(int tx, int tz, NavTileData& out, bool& walkable) const;
 };
 
 void TiledBuild::tileBounds(int tx, int tz, float* bmin, float* bmax) const {
   const float tileSize = static_cast<float>(kTileCells) * cfg.cs;
   const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+  const float* gridMin = plan.gridMin;
   bmin[0] = gridMin[0] + static_cast<float>(tx) * tileSize - border;
   bmin[1] = gridMin[1];
   bmin[2] = gridMin[2] + static_cast<float>(tz) * tileSize - border;
   bmax[0] = gridMin[0] + static_cast<float>(tx + 1) * tileSize + border;
-  bmax[1] = gridMax[1];
+  bmax[1] = plan.gridMax[1];
   bmax[2] = gridMin[2] + static_cast<float>(tz + 1) * tileSize + border;
 }
 
 void TiledBuild::bucketTriangles() {
+  const int tilesX = plan.tilesX, tilesZ = plan.tilesZ;
+  const float* gridMin = plan.gridMin;
   tileTriangles.assign(static_cast<size_t>(tilesX) * tilesZ, {});
   const float tileSize = static_cast<float>(kTileCells) * cfg.cs;
   const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
@@ -199,10 +193,11 @@ void TiledBuild::bucketTriangles() {
   }
 }
 
-TileResult TiledBuild::buildTile(int tx, int tz) const {
-  TileResult result;
-  const std::vector<int>& triangles = tileTriangles[static_cast<size_t>(tz) * tilesX + tx];
-  if (triangles.empty()) return result;
+// Leaves `walkable` false for a tile with nothing to walk on. Returns what failed, or nothing.
+std::string TiledBuild::buildTile(int tx, int tz, NavTileData& out, bool& walkable) const {
+  walkable = false;
+  const std::vector<int>& triangles = tileTriangles[static_cast<size_t>(tz) * plan.tilesX + tx];
+  if (triangles.empty()) return {};
 
   rcConfig tile = cfg;
   tileBounds(tx, tz, tile.bmin, tile.bmax);
@@ -217,11 +212,10 @@ TileResult TiledBuild::buildTile(int tx, int tz) const {
 
   ErrorContext ctx;
   auto failed = [&](const char* stage) {
-    result.error =
+    std::string error =
         "navmesh: " + std::string(stage) + " failed in tile " + std::to_string(tx) + "," + std::to_string(tz);
-    if (!ctx.firstError().empty()) result.error += ": " + ctx.firstError();
-    result.data.reset();
-    return std::move(result);
+    if (!ctx.firstError().empty()) error += ": " + ctx.firstError();
+    return error;
   };
 
   HeightfieldPtr solid(rcAllocHeightfield());
@@ -247,58 +241,38 @@ TileResult TiledBuild::buildTile(int tx, int tz) const {
   ContoursPtr contours(rcAllocContourSet());
   if (!contours || !rcBuildContours(&ctx, *chf, tile.maxSimplificationError, tile.maxEdgeLen, *contours))
     return failed("contours");
-  if (contours->nconts == 0) return result;
+  if (contours->nconts == 0) return {};
   PolyMeshPtr poly(rcAllocPolyMesh());
   if (!poly || !rcBuildPolyMesh(&ctx, *contours, tile.maxVertsPerPoly, *poly)) return failed("polygon mesh");
-  if (poly->npolys == 0) return result;
-  if (poly->npolys > maxPolysPerTile) return failed("polygon budget");
+  if (poly->npolys == 0) return {};
+  if (poly->npolys > plan.maxPolysPerTile) return failed("polygon budget");
   DetailPtr detail(rcAllocPolyMeshDetail());
   if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, tile.detailSampleDist, tile.detailSampleMaxError, *detail))
     return failed("detail mesh");
   chf.reset();
   contours.reset();
 
-  // Area ids are single bits, so a polygon's flags are its area and a query's mask is a flag filter.
-  for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i];
-
-  dtNavMeshCreateParams params{};
-  params.verts = poly->verts;
-  params.vertCount = poly->nverts;
-  params.polys = poly->polys;
-  params.polyAreas = poly->areas;
-  params.polyFlags = poly->flags;
-  params.polyCount = poly->npolys;
-  params.nvp = poly->nvp;
-  params.detailMeshes = detail->meshes;
-  params.detailVerts = detail->verts;
-  params.detailVertsCount = detail->nverts;
-  params.detailTris = detail->tris;
-  params.detailTriCount = detail->ntris;
-  params.walkableHeight = in.agent.height;
-  params.walkableRadius = in.agent.radius;
-  params.walkableClimb = in.agent.maxClimb;
-  params.tileX = tx;
-  params.tileY = tz;
-  rcVcopy(params.bmin, poly->bmin);
-  rcVcopy(params.bmax, poly->bmax);
-  params.cs = tile.cs;
-  params.ch = tile.ch;
-  params.buildBvTree = true;
-
-  unsigned char* data = nullptr;
-  if (!dtCreateNavMeshData(&params, &data, &result.size)) return failed("packing");
-  result.data.reset(data);
-  return result;
+  out.tileX = tx;
+  out.tileZ = tz;
+  rcVcopy(out.bmin, poly->bmin);
+  rcVcopy(out.bmax, poly->bmax);
+  const int polys = poly->npolys;
+  out.verts.assign(poly->verts, poly->verts + poly->nverts * 3);
+  out.polys.assign(poly->polys, poly->polys + polys * 2 * poly->nvp);
+  out.areas.assign(poly->areas, poly->areas + polys);
+  out.detailMeshes.assign(detail->meshes, detail->meshes + polys * 4);
+  out.detailVerts.assign(detail->verts, detail->verts + detail->nverts * 3);
+  out.detailTris.assign(detail->tris, detail->tris + detail->ntris * 4);
+  walkable = true;
+  return {};
 }
 
 }  // namespace
 
-DetourMeshPtr buildDetourMesh(const NavBuildInput& in, std::string* error) {
+bool planNavTiles(const NavBuildInput& in, NavTilePlan& plan, std::string* error) {
   if (std::string problem = validate(in); !problem.empty()) return fail(error, "navmesh: " + problem);
   const NavAgentShape& agent = in.agent;
-
-  TiledBuild build(in);
-  rcConfig& cfg = build.cfg;
+  rcConfig& cfg = plan.cfg;
   cfg.cs = in.cellSize;
   cfg.ch = in.cellHeight;
   cfg.walkableSlopeAngle = agent.maxSlopeDegrees;
@@ -316,39 +290,51 @@ DetourMeshPtr buildDetourMesh(const NavBuildInput& in, std::string* error) {
   // Erosion eats into the edge of each tile's heightfield; the border keeps that out of the tile.
   cfg.borderSize = cfg.walkableRadius + 3;
   cfg.width = cfg.height = kTileCells + 2 * cfg.borderSize;
+  plan.agentHeight = agent.height;
+  plan.agentRadius = agent.radius;
+  plan.agentClimb = agent.maxClimb;
 
-  rcCalcBounds(build.verts(), build.vertCount(), build.gridMin, build.gridMax);
-  build.gridMax[1] += agent.height;
+  rcCalcBounds(&in.vertices[0].x, static_cast<int>(in.vertices.size()), plan.gridMin, plan.gridMax);
+  plan.gridMax[1] += agent.height;
   int gridW = 0, gridH = 0;
-  rcCalcGridSize(build.gridMin, build.gridMax, cfg.cs, &gridW, &gridH);
+  rcCalcGridSize(plan.gridMin, plan.gridMax, cfg.cs, &gridW, &gridH);
   if (static_cast<int64_t>(gridW) * gridH > kMaxCells)
     return fail(error, "navmesh: level of " + std::to_string(gridW) + " x " + std::to_string(gridH) +
                            " cells is too large; raise the cell size");
-  if ((build.gridMax[1] - build.gridMin[1]) / cfg.ch >= static_cast<float>(RC_SPAN_MAX_HEIGHT))
+  if ((plan.gridMax[1] - plan.gridMin[1]) / cfg.ch >= static_cast<float>(RC_SPAN_MAX_HEIGHT))
     return fail(error, "navmesh: level is too tall for the cell height");
-  build.tilesX = (gridW + kTileCells - 1) / kTileCells;
-  build.tilesZ = (gridH + kTileCells - 1) / kTileCells;
-  const int tileCount = build.tilesX * build.tilesZ;
-  const int tileBits = bitsFor(tileCount);
-  build.maxPolysPerTile = 1 << (kRefBits - tileBits);
+  plan.tilesX = (gridW + kTileCells - 1) / kTileCells;
+  plan.tilesZ = (gridH + kTileCells - 1) / kTileCells;
+  plan.tileBits = bitsFor(plan.tilesX * plan.tilesZ);
+  plan.maxPolysPerTile = 1 << (kRefBits - plan.tileBits);
+  return true;
+}
 
+bool buildNavTiles(const NavBuildInput& in, const NavTilePlan& plan, std::vector<NavTileData>& out,
+                   std::string* error) {
+  TiledBuild build(in, plan);
   build.areas = in.triangleAreas;
   {
     ErrorContext ctx;
-    rcClearUnwalkableTriangles(&ctx, cfg.walkableSlopeAngle, build.verts(), build.vertCount(),
+    rcClearUnwalkableTriangles(&ctx, plan.cfg.walkableSlopeAngle, build.verts(), build.vertCount(),
                                reinterpret_cast<const int*>(in.indices.data()), static_cast<int>(in.indices.size() / 3),
                                build.areas.data());
   }
   build.bucketTriangles();
 
-  std::vector<TileResult> tiles(static_cast<size_t>(tileCount));
+  const int tileCount = plan.tilesX * plan.tilesZ;
+  std::vector<NavTileData> tiles(static_cast<size_t>(tileCount));
+  std::vector<std::string> errors(static_cast<size_t>(tileCount));
+  std::vector<char> walkable(static_cast<size_t>(tileCount), 0);
   std::atomic<int> next{0};
   auto work = [&] {
     for (int i = next++; i < tileCount; i = next++) {
       try {
-        tiles[i] = build.buildTile(i % build.tilesX, i / build.tilesX);
+        bool any = false;
+        errors[i] = build.buildTile(i % plan.tilesX, i / plan.tilesX, tiles[i], any);
+        walkable[i] = any;
       } catch (const std::exception&) {  // an exception leaving a worker would end the program
-        tiles[i].error = "navmesh: out of memory";
+        errors[i] = "navmesh: out of memory";
       }
     }
   };
@@ -358,24 +344,70 @@ DetourMeshPtr buildDetourMesh(const NavBuildInput& in, std::string* error) {
   work();
   for (std::thread& worker : workers) worker.join();
 
-  dtNavMeshParams params{};
-  rcVcopy(params.orig, build.gridMin);
-  params.tileWidth = params.tileHeight = static_cast<float>(kTileCells) * cfg.cs;
-  params.maxTiles = 1 << tileBits;
-  params.maxPolys = build.maxPolysPerTile;
-  DetourMeshPtr mesh(dtAllocNavMesh());
-  if (!mesh || dtStatusFailed(mesh->init(&params))) return fail(error, "navmesh: out of memory");
-  int added = 0;
-  for (TileResult& tile : tiles) {
-    if (!tile.error.empty()) return fail(error, tile.error);
-    if (!tile.data) continue;
-    if (dtStatusFailed(mesh->addTile(tile.data.get(), tile.size, DT_TILE_FREE_DATA, 0, nullptr)))
-      return fail(error, "navmesh: a packed tile could not be loaded");
-    tile.data.release();  // the mesh owns it now
-    ++added;
+  out.clear();
+  for (int i = 0; i < tileCount; ++i) {
+    if (!errors[i].empty()) return fail(error, errors[i]);
+    if (walkable[i]) out.push_back(std::move(tiles[i]));
   }
-  if (added == 0) return fail(error, "navmesh: nothing is walkable");
+  return !out.empty() || fail(error, "navmesh: nothing is walkable");
+}
+
+DetourMeshPtr assembleDetourMesh(const NavTilePlan& plan, const std::vector<NavTileData>& tiles, std::string* error) {
+  auto refuse = [error](std::string why) {
+    fail(error, std::move(why));
+    return DetourMeshPtr{};
+  };
+  dtNavMeshParams params{};
+  rcVcopy(params.orig, plan.gridMin);
+  params.tileWidth = params.tileHeight = plan.tileSize();
+  params.maxTiles = 1 << plan.tileBits;
+  params.maxPolys = plan.maxPolysPerTile;
+  DetourMeshPtr mesh(dtAllocNavMesh());
+  if (!mesh || dtStatusFailed(mesh->init(&params))) return refuse("navmesh: out of memory");
+  std::vector<uint16_t> flags;
+  for (const NavTileData& tile : tiles) {
+    // Area ids are single bits, so a polygon's flags are its area and a query's mask is a flag filter.
+    flags.assign(tile.areas.begin(), tile.areas.end());
+    dtNavMeshCreateParams create{};
+    create.verts = tile.verts.data();
+    create.vertCount = static_cast<int>(tile.verts.size() / 3);
+    create.polys = tile.polys.data();
+    create.polyAreas = tile.areas.data();
+    create.polyFlags = flags.data();
+    create.polyCount = tile.polyCount();
+    create.nvp = DT_VERTS_PER_POLYGON;
+    create.detailMeshes = tile.detailMeshes.data();
+    create.detailVerts = tile.detailVerts.data();
+    create.detailVertsCount = static_cast<int>(tile.detailVerts.size() / 3);
+    create.detailTris = tile.detailTris.data();
+    create.detailTriCount = static_cast<int>(tile.detailTris.size() / 4);
+    create.walkableHeight = plan.agentHeight;
+    create.walkableRadius = plan.agentRadius;
+    create.walkableClimb = plan.agentClimb;
+    create.tileX = tile.tileX;
+    create.tileY = tile.tileZ;
+    rcVcopy(create.bmin, tile.bmin);
+    rcVcopy(create.bmax, tile.bmax);
+    create.cs = plan.cfg.cs;
+    create.ch = plan.cfg.ch;
+    create.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&create, &data, &size))
+      return refuse("navmesh: packing failed in tile " + std::to_string(tile.tileX) + "," + std::to_string(tile.tileZ));
+    if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      return refuse("navmesh: a packed tile could not be loaded");
+    }
+  }
   return mesh;
+}
+
+DetourMeshPtr buildDetourMesh(const NavBuildInput& in, std::string* error) {
+  NavTilePlan plan;
+  std::vector<NavTileData> tiles;
+  if (!planNavTiles(in, plan, error) || !buildNavTiles(in, plan, tiles, error)) return nullptr;
+  return assembleDetourMesh(plan, tiles, error);
 }
 
 }  // namespace wt

@@ -61,7 +61,7 @@ NavBuildInput NavigationSurface::gather() const {
   return in;
 }
 
-bool NavigationSurface::build() {
+bool NavigationSurface::build(bool keep) {
   NavigationSystem* s = system();
   if (!s) return false;
   NavCrowd::SteeringDetail detail;
@@ -73,13 +73,25 @@ bool NavigationSurface::build() {
   std::string error;
   if (in.indices.empty()) {
     error = "nothing to walk on (no terrain or water surface)";
-  } else if (s->build(in, &error)) {
+  } else if (s->build(in, &error, keep ? runtime().activeSceneName + "-" + object().path() : std::string())) {
     built_ = true;
+    const NavSavedSurface& saved = s->lastSaved();
+    const std::string file = saved.file.filename().string();
+    if (!saved.rejected.empty()) {
+      const std::string text = "navigation: the saved surface " + file + " was not used (" + saved.rejected +
+                               "); it is built anew";
+      if (saved.stale)
+        log().info(text);
+      else
+        log().warning(text);
+    }
+    if (!saved.writeProblem.empty())
+      log().warning("navigation: the surface cannot be kept in " + saved.file.string() + ": " + saved.writeProblem);
     if (runtime().developmentBuild) {
       char text[200];
-      std::snprintf(text, sizeof text, "navigation surface built in %.1f ms (%zu triangles, %zu obstacles, %d polygons)",
-                    s->lastBuildSeconds() * 1000.0, in.indices.size() / 3, in.obstacles.size(),
-                    s->mesh().polygonCount());
+      std::snprintf(text, sizeof text, "navigation surface %s in %.1f ms (%zu triangles, %zu obstacles, %d polygons)",
+                    saved.loaded ? "loaded" : "built", s->lastBuildSeconds() * 1000.0, in.indices.size() / 3,
+                    in.obstacles.size(), s->mesh().polygonCount());
       log().info(text);
     }
     return true;

@@ -35,10 +35,12 @@ class NavigationSurface : public Component {
   void onEnable() override;
   void start() override;
 
-  // Gathers the level's geometry and builds now; false (logged) when it cannot be built.
-  bool build();
-  // build() as an operation scene controls may bind, after the level's layout changed.
-  void rebuild() { build(); }
+  // Gathers the level's geometry and builds now; false (logged) when it cannot be built. With
+  // `keep`, the surface is loaded from the level's file in the data folder or saved to it.
+  bool build(bool keep = true);
+  // build() as an operation scene controls may bind, after the level's layout changed. Not kept:
+  // the file holds the surface the level starts with.
+  void rebuild() { build(false); }
   bool built() const { return built_; }
   // What build() hands the navigation mesh, for tests and tools.
   NavBuildInput gather() const;

@@ -1,6 +1,7 @@
 #include "engine/nav/NavigationSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -35,9 +36,16 @@ NavigationSystem::~NavigationSystem() {
   crowd_.reset();
 }
 
-bool NavigationSystem::build(const NavBuildInput& input, std::string* error) {
+bool NavigationSystem::build(const NavBuildInput& input, std::string* error, std::string_view savedName) {
   const auto begin = std::chrono::steady_clock::now();
-  if (!mesh_->build(input, error)) return false;
+  saved_ = {};
+  if (!savedFolder_.empty() && !savedName.empty()) {
+    // The name comes from scene content: only letters and digits reach the file system.
+    std::string file;
+    for (char c : savedName.substr(0, 100)) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    saved_.file = savedFolder_ / (file + ".navmesh");
+  }
+  if (!mesh_->build(input, error, &saved_)) return false;
   lastBuildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   if (!crowd_) {
     crowd_ = std::make_unique<NavCrowd>(*mesh_, kMaxAgents, kMaxAgentRadius);

@@ -11,6 +11,7 @@ namespace wt {
 LayerStart worldExtension() {
   return [](LayerContext& context) {
     auto navigation = std::make_shared<NavigationSystem>(*context.runtime);
+    if (!context.dataDir.empty()) navigation->setSavedSurfaceFolder(context.dataDir / "nav-cache");
     auto physics = std::make_shared<PhysicsSystem>(*context.runtime);
     context.atExit.push_back([navigation, physics]() mutable {
       physics.reset();
