@@ -1,7 +1,6 @@
 #include "engine/audio/MixerAudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/MixerLibrary.h"
 
 namespace wt {
 
@@ -24,14 +24,16 @@ int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(v
 }  // namespace
 
 struct MixerAudioDevice::Impl {
+  explicit Impl(const MixerLibrary& library) : mix(library) {}
+  const MixerLibrary& mix;
   std::vector<bool> inUse;  // index = mixer channel
   std::unordered_map<std::string, Mix_Chunk*> chunks;  // by file path
   std::string lastError;
 
   ~Impl() {
-    Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : chunks) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    mix.haltChannel(-1);
+    for (auto& [path, chunk] : chunks) mix.freeChunk(chunk);
+    mix.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -41,7 +43,7 @@ struct MixerAudioDevice::Impl {
     const std::string file = clip.file.string();
     auto it = chunks.find(file);
     if (it != chunks.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    Mix_Chunk* chunk = mix.loadWav(file.c_str());
     if (!chunk) {
       lastError = "cannot decode " + clip.path + ": " + Mix_GetError();
       return nullptr;
@@ -55,17 +57,24 @@ MixerAudioDevice::MixerAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move
 MixerAudioDevice::~MixerAudioDevice() = default;
 
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(std::string* error) {
+  std::string why;
+  const MixerLibrary* library = mixerLibrary(&why);
+  if (!library) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  const MixerLibrary& mix = *library;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = std::string("cannot start SDL audio: ") + SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+  if (mix.openAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
     if (error) *error = std::string("cannot open the audio output: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  auto impl = std::make_unique<Impl>();
-  impl->inUse.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), false);
+  auto impl = std::make_unique<Impl>(mix);
+  impl->inUse.assign(static_cast<size_t>(mix.allocateChannels(kInitialChannels)), false);
   return std::unique_ptr<MixerAudioDevice>(new MixerAudioDevice(std::move(impl)));
 }
 
@@ -74,19 +83,19 @@ int MixerAudioDevice::openChannel() {
   auto free = std::find(inUse.begin(), inUse.end(), false);
   if (free == inUse.end()) {
     const size_t first = inUse.size();
-    inUse.resize(static_cast<size_t>(Mix_AllocateChannels(static_cast<int>(std::max<size_t>(first * 2, 1)))), false);
+    inUse.resize(static_cast<size_t>(impl_->mix.allocateChannels(static_cast<int>(std::max<size_t>(first * 2, 1)))), false);
     if (inUse.size() <= first) return -1;
     free = inUse.begin() + static_cast<std::ptrdiff_t>(first);
   }
   *free = true;
   const int channel = static_cast<int>(free - inUse.begin());
-  Mix_Volume(channel, MIX_MAX_VOLUME);
+  impl_->mix.volume(channel, MIX_MAX_VOLUME);
   return channel;
 }
 
 void MixerAudioDevice::closeChannel(int channel) {
   if (!impl_->valid(channel)) return;
-  Mix_HaltChannel(channel);
+  impl_->mix.haltChannel(channel);
   impl_->inUse[static_cast<size_t>(channel)] = false;
 }
 
@@ -94,19 +103,19 @@ void MixerAudioDevice::play(int channel, const AudioClip& clip, float volume) {
   if (!impl_->valid(channel)) return;
   Mix_Chunk* chunk = impl_->chunkFor(clip);
   if (!chunk) return;
-  Mix_Volume(channel, mixerVolume(volume));
-  if (Mix_PlayChannel(channel, chunk, 0) < 0) impl_->lastError = "cannot play " + clip.path + ": " + Mix_GetError();
+  impl_->mix.volume(channel, mixerVolume(volume));
+  if (impl_->mix.playChannel(channel, chunk, 0) < 0) impl_->lastError = "cannot play " + clip.path + ": " + Mix_GetError();
 }
 
 void MixerAudioDevice::stop(int channel) {
-  if (impl_->valid(channel)) Mix_HaltChannel(channel);
+  if (impl_->valid(channel)) impl_->mix.haltChannel(channel);
 }
 
 void MixerAudioDevice::setVolume(int channel, float volume) {
-  if (impl_->valid(channel)) Mix_Volume(channel, mixerVolume(volume));
+  if (impl_->valid(channel)) impl_->mix.volume(channel, mixerVolume(volume));
 }
 
-bool MixerAudioDevice::isPlaying(int channel) const { return impl_->valid(channel) && Mix_Playing(channel) != 0; }
+bool MixerAudioDevice::isPlaying(int channel) const { return impl_->valid(channel) && impl_->mix.playing(channel) != 0; }
 
 size_t MixerAudioDevice::cachedClipCount() const { return impl_->chunks.size(); }
 
