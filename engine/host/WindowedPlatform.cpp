@@ -69,6 +69,7 @@ bool WindowedPlatform::start(HostContext& context, std::string& error) {
   // Not before the video has started: that may fork the message bus launcher, and a child
   // forked while another thread is inside the allocator can hang there under the memory checker.
   mixerLoader_ = std::thread([] { mixerLibrary(); });
+  if (context.readAhead) context.readAhead();
 
   WindowOptions window;
   window.width = context.options->width;
