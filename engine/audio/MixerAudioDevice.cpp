@@ -13,10 +13,12 @@
 namespace wt {
 
 namespace {
-// The rate the sound generators write every clip at: a clip then loads as it is, where at any
-// other rate the mixer resamples it when it first plays, on the main thread (the splash's music,
-// in the first frame, whose length the frame clock cannot count in full).
+// The layout the sound generators write every clip in (mono, 22050 Hz): a clip then loads as it
+// is, where in any other the mixer converts it when it first plays, on the main thread (the
+// splash's music, in the first frame: 9 ms for mono to stereo). The device spreads the mix over
+// the speakers. The game's sounds are not placed left or right.
 constexpr int kSampleRate = 22050;
+constexpr int kChannels = 1;
 constexpr int kBufferFrames = 512;  // about 23 ms of latency
 constexpr int kInitialChannels = 16;
 
@@ -68,7 +70,7 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(std::string* error) {
     if (error) *error = std::string("cannot start SDL audio: ") + SDL_GetError();
     return nullptr;
   }
-  if (mix.openAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+  if (mix.openAudio(kSampleRate, MIX_DEFAULT_FORMAT, kChannels, kBufferFrames) != 0) {
     if (error) *error = std::string("cannot open the audio output: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
