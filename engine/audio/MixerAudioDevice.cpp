@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -23,21 +26,44 @@ constexpr int kBufferFrames = 512;  // about 23 ms of latency
 constexpr int kInitialChannels = 16;
 
 int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+
+// A device closing in the background (closeInBackground): the next open waits for it. Made once
+// and never destroyed, as the closing thread may still run while the process's statics go.
+struct Closing {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool underway = false;
+};
+
+Closing& closing() {
+  static Closing* const c = new Closing;
+  return *c;
+}
 }  // namespace
 
 struct MixerAudioDevice::Impl {
   explicit Impl(const MixerLibrary& library) : mix(library) {}
-  const MixerLibrary& mix;
+  const MixerLibrary mix;  // a copy: a device closing in the background may outlive the original
   std::vector<bool> inUse;  // index = mixer channel
   std::unordered_map<std::string, Mix_Chunk*> chunks;  // by file path
   std::string lastError;
 
   ~Impl() {
+    closeOutput();
+    if (quitsAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  // Waits for SDL's audio thread, which lets two buffers drain (46 ms) before it ends.
+  void closeOutput() {
+    if (closed) return;
+    closed = true;
     mix.haltChannel(-1);
     for (auto& [path, chunk] : chunks) mix.freeChunk(chunk);
+    chunks.clear();
     mix.closeAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  bool closed = false;
+  bool quitsAudio = true;
 
   bool valid(int channel) const { return channel >= 0 && channel < static_cast<int>(inUse.size()); }
 
@@ -58,6 +84,26 @@ struct MixerAudioDevice::Impl {
 MixerAudioDevice::MixerAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MixerAudioDevice::~MixerAudioDevice() = default;
 
+void MixerAudioDevice::closeInBackground(std::unique_ptr<MixerAudioDevice> device) {
+  if (!device) return;
+  device->impl_->mix.haltChannel(-1);  // silent from here
+  Closing& c = closing();
+  {
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.underway = true;
+  }
+  // SDL's audio subsystem stays started: quitting it here would race with the video's quitting
+  // on the main thread, and at the process's end there is nothing left to quit it for.
+  device->impl_->quitsAudio = false;
+  std::thread([impl = std::move(device->impl_)]() mutable {
+    impl.reset();
+    Closing& c = closing();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.underway = false;
+    c.finished.notify_all();
+  }).detach();
+}
+
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(std::string* error) {
   std::string why;
   const MixerLibrary* library = mixerLibrary(&why);
@@ -66,6 +112,11 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(std::string* error) {
     return nullptr;
   }
   const MixerLibrary& mix = *library;
+  {
+    Closing& c = closing();
+    std::unique_lock<std::mutex> lock(c.mutex);
+    c.finished.wait(lock, [&] { return !c.underway; });
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = std::string("cannot start SDL audio: ") + SDL_GetError();
     return nullptr;

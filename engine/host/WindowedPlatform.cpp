@@ -152,7 +152,7 @@ void WindowedPlatform::endFrame() { render_->endFrame(); }
 void WindowedPlatform::stop() {
   if (input_ && context_.runtime) context_.runtime->removeSubsystem(input_.get());
   input_.reset();
-  audio_.reset();
+  MixerAudioDevice::closeInBackground(std::move(audio_));
   audioOpened_ = false;
   if (mixerLoader_.joinable()) mixerLoader_.join();
   if (render_) render_->stop();
