@@ -14,6 +14,10 @@ class MixerAudioDevice : public AudioDevice {
   // nullptr and a reason when no output can be opened.
   static std::unique_ptr<MixerAudioDevice> open(std::string* error = nullptr);
   ~MixerAudioDevice() override;
+  // For a game that is quitting: silent at once, closed on a thread of its own, as closing waits
+  // for SDL to let the last buffers drain (about 50 ms) and nothing is left to hear them. SDL's
+  // audio stays started. A later open waits for the close.
+  static void closeInBackground(std::unique_ptr<MixerAudioDevice> device);
   MixerAudioDevice(const MixerAudioDevice&) = delete;
   MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
 

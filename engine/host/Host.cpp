@@ -151,6 +151,14 @@ int Host::run(std::ostream& err) {
   runtime.provide<Trace>(&trace);
   runtime.provide<TraceSink>(&trace);
 
+  bool readingAhead = false;
+  context.readAhead = [&] {
+    if (readingAhead || start.empty() || badStartPosition) return;
+    readingAhead = true;
+    const std::string file = "scenes/" + start + ".json";
+    preloadModelsOf(content, file);
+    preloadSpritesOf(content, file);
+  };
   if (platform_) {
     std::string why;
     if (!platform_->start(context, why)) {
@@ -158,15 +166,7 @@ int Host::run(std::ostream& err) {
       return 4;
     }
   }
-  // The start scene's files are read on the content worker from here, while the first frames
-  // are made. Not before the platform has started: opening a window may fork (the system's
-  // message bus starts its launcher), and a child forked while another thread is inside the
-  // allocator can hang in it under the memory checker.
-  if (!start.empty() && !badStartPosition) {
-    const std::string file = "scenes/" + start + ".json";
-    preloadModelsOf(content, file);
-    preloadSpritesOf(content, file);
-  }
+  context.readAhead();
   for (auto& ext : extensions_) ext(context);
 
   SilentAudioDevice silent([&runtime] { return runtime.time().unscaledTime; });

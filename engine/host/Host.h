@@ -57,6 +57,11 @@ struct HostContext : LayerContext {
   QualityLevels* quality = nullptr;
   PrefsStore* prefs = nullptr;
   Viewport* viewport = nullptr;  // the platform updates it when the window changes size
+  // Starts reading the start scene's files on the content worker, to overlap with the making
+  // of the window. A platform calls it as soon as its start can no longer fork the process (a
+  // child forked while the worker is inside the allocator can hang there under the memory
+  // checker); the host calls it after the platform's start otherwise. Once is enough.
+  std::function<void()> readAhead;
 };
 
 class HostPlatform {

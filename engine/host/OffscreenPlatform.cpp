@@ -16,6 +16,8 @@ OffscreenPlatform::~OffscreenPlatform() { stop(); }
 bool OffscreenPlatform::start(HostContext& context, std::string& error) {
   // Read when SDL's video starts, so it must be in place before the window opens.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // SDL's offscreen video starts no message bus, so nothing here forks.
+  if (context.readAhead) context.readAhead();
   WindowOptions window;
   window.width = context.options->width;
   window.height = context.options->height;

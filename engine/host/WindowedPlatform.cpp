@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/audio/MixerAudioDevice.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Viewport.h"
 #include "engine/host/QuietStderr.h"
@@ -65,6 +66,10 @@ bool WindowedPlatform::start(HostContext& context, std::string& error) {
     stop();
     return false;
   }
+  // Not before the video has started: that may fork the message bus launcher, and a child
+  // forked while another thread is inside the allocator can hang there under the memory checker.
+  mixerLoader_ = std::thread([] { mixerLibrary(); });
+  if (context.readAhead) context.readAhead();
 
   WindowOptions window;
   window.width = context.options->width;
@@ -80,17 +85,26 @@ bool WindowedPlatform::start(HostContext& context, std::string& error) {
   input_ = std::make_unique<SdlInput>(*context.input);
   context.runtime->addSubsystem(input_.get());
   controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-
-  std::string why;
-  {
-    QuietStderr hush(quiet);
-    audio_ = MixerAudioDevice::open(&why);
-  }
-  if (!audio_) context.runtime->log().warning("no sound output (" + why + "); the game runs silent");
   return true;
 }
 
-AudioDevice* WindowedPlatform::audio() { return audio_.get(); }
+// On first use, which comes after the game's own start-up work: the library has had that long
+// to load on its worker.
+AudioDevice* WindowedPlatform::audio() {
+  if (!audioOpened_ && context_.runtime) openAudio();
+  return audio_.get();
+}
+
+void WindowedPlatform::openAudio() {
+  audioOpened_ = true;
+  if (mixerLoader_.joinable()) mixerLoader_.join();
+  std::string why;
+  {
+    QuietStderr hush(!context_.options->verbose);
+    audio_ = MixerAudioDevice::open(&why);
+  }
+  if (!audio_) context_.runtime->log().warning("no sound output (" + why + "); the game runs silent");
+}
 
 void WindowedPlatform::toggleFullscreen() {
   SDL_Window* w = SDL_GetWindowFromID(render_->window().windowId());
@@ -138,7 +152,9 @@ void WindowedPlatform::endFrame() { render_->endFrame(); }
 void WindowedPlatform::stop() {
   if (input_ && context_.runtime) context_.runtime->removeSubsystem(input_.get());
   input_.reset();
-  audio_.reset();
+  MixerAudioDevice::closeInBackground(std::move(audio_));
+  audioOpened_ = false;
+  if (mixerLoader_.joinable()) mixerLoader_.join();
   if (render_) render_->stop();
   render_.reset();
   if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

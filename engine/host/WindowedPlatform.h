@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/host/Host.h"
 
@@ -30,10 +31,14 @@ class WindowedPlatform : public HostPlatform {
 
  private:
   void toggleFullscreen();
+  void openAudio();
 
   std::unique_ptr<RenderHost> render_;
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<MixerAudioDevice> audio_;
+  bool audioOpened_ = false;
+  // Opens the sound-mixing library while the window and the renderer are made.
+  std::thread mixerLoader_;
   HostContext context_;
   uint64_t lastFrame_ = 0;
   // The window's size before it went full screen, given back when it leaves.

@@ -50,6 +50,7 @@ class HttpRequest {
  private:
   struct Transfer;
   HttpRequest(std::string url, const HttpLimits& limits, Result result);
+  bool begin();  // on the worker: opens the library if need be and sets the request up
   void run();
 
   std::string url_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,7 +191,18 @@ struct Renderer::Impl {
   SceneTarget scene;
   ShadowTarget shadow;
   // ---- shading: the sky's cloud picture and the passes between the scene and the window
+  // The picture is painted on a worker from the renderer's creation on and uploaded when a sky
+  // is first drawn: the start's first frames draw none.
+  static constexpr int kCloudSize = 128;
+  std::future<std::vector<uint8_t>> cloudPicture;
   TextureHandle clouds;
+  GLuint cloudTexture() {
+    if (cloudPicture.valid()) {
+      const std::vector<uint8_t> picture = cloudPicture.get();
+      clouds = textures.create(kCloudSize, kCloudSize, picture.data(), TextureOptions{});
+    }
+    return textures.glName(clouds);
+  }
   PostProcess post;
 
   RenderSettings settings;
@@ -618,7 +630,7 @@ struct Renderer::Impl {
     glUseProgram(sky.id);
     setFrameUniforms(sky, shadowMatrix, normalOffset);
     glActiveTexture(GL_TEXTURE0 + kCloudTextureUnit);
-    glBindTexture(GL_TEXTURE_2D, textures.glName(clouds));
+    glBindTexture(GL_TEXTURE_2D, cloudTexture());
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -700,7 +712,7 @@ struct Renderer::Impl {
       glActiveTexture(GL_TEXTURE0 + kSurfaceMapTextureUnit);
       glBindTexture(GL_TEXTURE_2D, textures.white());
       glActiveTexture(GL_TEXTURE0 + kCloudTextureUnit);
-      glBindTexture(GL_TEXTURE_2D, textures.glName(clouds));
+      glBindTexture(GL_TEXTURE_2D, cloudTexture());
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, textures.white());
       const int lit = index - kDepthWarms;
@@ -796,11 +808,7 @@ Renderer::~Renderer() = default;
 std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   auto impl = std::make_unique<Impl>();
   if (!impl->post.create(error)) return nullptr;
-  {
-    constexpr int kCloudSize = 128;
-    const std::vector<uint8_t> picture = cloudNoise(kCloudSize);
-    impl->clouds = impl->textures.create(kCloudSize, kCloudSize, picture.data(), TextureOptions{});
-  }
+  impl->cloudPicture = std::async(std::launch::async, [] { return cloudNoise(Impl::kCloudSize); });
   glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
   {
     GLint n = 0;

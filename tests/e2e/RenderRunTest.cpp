@@ -136,11 +136,20 @@ TEST(RenderRunTest, WindowUnderAVirtualDisplayShowsTheSceneAndKeepsTheTerminalQu
   // nothing else: the system's sound library (ALSA, which finds no card on most test
   // machines) and the display probing (no XDG_RUNTIME_DIR) print their attempts otherwise.
   // Whether "alsa" opens depends on the machine; either way stderr has at most our line.
-  for (const char* audio : {"dummy", "no-such-driver", "alsa"}) {
-    SCOPED_TRACE(audio);
-    const std::string png = (dir / (std::string(audio) + ".png")).string();
+  // The sound-mixing library is opened at run time; a broken one found first on the library
+  // path stands for a system without it.
+  const std::filesystem::path brokenLibraries = dir.write("lib/libSDL2_mixer-2.0.so.0", "").parent_path();
+  struct Run {
+    const char* audio;
+    bool brokenMixer;
+  };
+  for (const Run run : {Run{"dummy", false}, Run{"no-such-driver", false}, Run{"alsa", false}, Run{"dummy", true}}) {
+    const std::string audio = run.audio;
+    SCOPED_TRACE(audio + (run.brokenMixer ? " without the mixing library" : ""));
+    const std::string png = (dir / (audio + (run.brokenMixer ? "-broken" : "") + ".png")).string();
+    const std::string libraryPath = run.brokenMixer ? " LD_LIBRARY_PATH=" + brokenLibraries.string() : "";
     // The README's start command under a virtual X server.
-    auto r = runShell(dir, "env -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=" + std::string(audio) +
+    auto r = runShell(dir, "env -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=" + audio + libraryPath +
                                " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"  // see WindowedPlatformTest
                                " LSAN_OPTIONS=suppressions=" + suppressions +
                                " timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(WT_BINARY) +
@@ -150,11 +159,14 @@ TEST(RenderRunTest, WindowUnderAVirtualDisplayShowsTheSceneAndKeepsTheTerminalQu
     ASSERT_TRUE(std::filesystem::exists(png)) << r.err;
     EXPECT_EQ(checkRenderTest(readPng(png), 1280, 720), "");
     const std::vector<std::string> lines = linesOf(r.err);
-    if (std::string(audio) == "dummy") {
+    if (audio == "dummy" && !run.brokenMixer) {
       EXPECT_TRUE(lines.empty()) << r.err;
-    } else if (std::string(audio) == "no-such-driver" || !lines.empty()) {
+    } else if (audio != "alsa" || !lines.empty()) {
       ASSERT_EQ(lines.size(), 1u) << r.err;
       EXPECT_EQ(lines[0].rfind("warning: no sound output (", 0), 0u) << r.err;
+      if (run.brokenMixer) {
+        EXPECT_NE(lines[0].find("libSDL2_mixer-2.0.so.0"), std::string::npos) << r.err;
+      }
     }
   }
 }

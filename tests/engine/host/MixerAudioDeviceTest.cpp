@@ -109,6 +109,22 @@ TEST_F(MixerAudioDeviceTest, ChannelsGrowWithTheSourcesAndAreIndependent) {
   EXPECT_FALSE(device->isPlaying(10000));
 }
 
+// As the game quits: the output goes on a thread of its own; an output opened next (a test's,
+// in the same process) waits for it and plays.
+TEST_F(MixerAudioDeviceTest, AnOutputClosingInTheBackgroundLetsTheNextOneOpen) {
+  auto tone = clip("tone.wav", 2.f);
+  ASSERT_TRUE(tone);
+  device->play(device->openChannel(), *tone, 1.f);
+  MixerAudioDevice::closeInBackground(std::move(device));
+  std::string why;
+  device = MixerAudioDevice::open(&why);
+  ASSERT_TRUE(device) << why;
+  const int channel = device->openChannel();
+  device->play(channel, *tone, 1.f);
+  EXPECT_TRUE(device->isPlaying(channel));
+  EXPECT_TRUE(device->lastError().empty()) << device->lastError();
+}
+
 TEST_F(MixerAudioDeviceTest, AnUndecodableClipPlaysNothingAndSaysWhy) {
   const auto file = dir.write("broken.wav", "RIFF but not really a wave file");
   AudioClip broken;
