@@ -155,7 +155,7 @@ int Host::run(std::ostream& err) {
   context.readAhead = [&] {
     if (readingAhead || start.empty() || badStartPosition) return;
     readingAhead = true;
-    const std::string file = "scenes/" + start + ".json";
+    const std::string file = SceneManager::fileOf(start);
     preloadModelsOf(content, file);
     preloadSpritesOf(content, file);
   };

@@ -57,7 +57,7 @@ bool SceneManager::loadNow(const std::string& name) {
   runtime_.activeSceneName = name;
   runtime_.activeSceneIndex = indexOf(name);
   runtime_.time().sceneLoadedAt = runtime_.time().scaledTime;
-  const std::string file = "scenes/" + name + ".json";
+  const std::string file = fileOf(name);
   try {
     if (!content_.exists(file)) throw SceneError(file + ": no such scene");
     SceneBuilder(runtime_, content_).loadFile(file);

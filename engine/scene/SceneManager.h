@@ -22,6 +22,8 @@ class SceneManager {
   ~SceneManager();
 
   const std::vector<std::string>& list() const { return list_; }
+  // The content file of the scene named `name` ("scenes/Menu.json").
+  static std::string fileOf(const std::string& name) { return "scenes/" + name + ".json"; }
   int indexOf(const std::string& name) const;
 
   // Carried out at the end of the current frame; the next frame runs in the new scene.

@@ -39,7 +39,7 @@ Sequence LoadingManager::PreparePictures(std::string scene) {
   auto* content = runtime().service<Content>();
   auto* renderSystem = runtime().subsystem<RenderSystem>();
   if (!content || !renderSystem) co_return;
-  for (const std::string& path : modelsNamedIn(*content, "scenes/" + scene + ".json")) {
+  for (const std::string& path : modelsNamedIn(*content, SceneManager::fileOf(scene))) {
     co_await endOfFrame();
     ModelRef model;
     try {
