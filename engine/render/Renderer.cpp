@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <future>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -160,6 +161,13 @@ void writeJoint(glm::vec4* texels, const glm::mat4& m) {
   for (int row = 0; row < 3; ++row) texels[row] = glm::vec4(m[0][row], m[1][row], m[2][row], m[3][row]);
 }
 
+// Mesa's CPU drivers, by the names they give as GL_RENDERER.
+bool isSoftwareRasteriser(const char* renderer) {
+  if (!renderer) return false;
+  const std::string_view name(renderer);
+  return name.find("llvmpipe") != std::string_view::npos || name.find("softpipe") != std::string_view::npos;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -208,6 +216,12 @@ struct Renderer::Impl {
   RenderSettings settings;
   int maxSamples = 0;
   std::vector<int> sampleCounts;  // the multisample counts the driver offers for scene colours
+  // A software rasteriser shades every pixel of every triangle once samples are on: its early
+  // depth test then only masks what is written, so all that lies behind something nearer is
+  // shaded anyway (a frame of play cost twice as much at 4 samples, the sky alone five times).
+  // There the frame's edges are smoothed instead, unless multisampling is kept on purpose.
+  bool samplesShadeHiddenPixels = false;
+  bool multisampleAnyway = false;
   int maxRenderbufferSize = 4096;
   int maxTextureSize = 4096;
 
@@ -281,6 +295,7 @@ struct Renderer::Impl {
   // The most samples the driver really gives without going over the setting: a driver that only
   // offers 4 would otherwise turn a request for 2 into 4, at twice the cost asked for.
   int samples() const {
+    if (samplesShadeHiddenPixels && !multisampleAnyway) return 0;
     if (sampleCounts.empty()) return std::min(settings.msaaSamples, maxSamples);  // the driver did not say
     int best = 0;
     for (int count : sampleCounts) {
@@ -289,9 +304,10 @@ struct Renderer::Impl {
     return best;
   }
 
-  // Multisampling asked for, but the driver offers no count at or under the setting (a software
-  // rasteriser offers 4 alone): the finished frame's edges are smoothed instead, which costs one
-  // screen pass where more pixels would cost the whole scene again.
+  // Multisampling asked for, but the driver offers no count at or under the setting, or its
+  // samples cost the hidden pixels (see samplesShadeHiddenPixels): the finished frame's edges
+  // are smoothed instead, which costs one screen pass where more pixels would cost the whole
+  // scene again.
   bool smoothsEdges() const { return settings.msaaSamples > 0 && samples() == 0; }
 
   float scale() const {
@@ -810,6 +826,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
   if (!impl->post.create(error)) return nullptr;
   impl->cloudPicture = std::async(std::launch::async, [] { return cloudNoise(Impl::kCloudSize); });
   glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
+  impl->samplesShadeHiddenPixels = isSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   {
     GLint n = 0;
     glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_NUM_SAMPLE_COUNTS, 1, &n);
@@ -985,6 +1002,7 @@ void Renderer::applySettings(const RenderSettings& requested) {
 
 const RenderSettings& Renderer::settings() const { return impl_->settings; }
 int Renderer::effectiveMsaaSamples() const { return impl_->samples(); }
+void Renderer::keepMultisamplingOnSoftware(bool keep) { impl_->multisampleAnyway = keep; }
 float Renderer::effectiveScale() const { return impl_->scale(); }
 void Renderer::setTime(float seconds) { impl_->time = seconds; }
 void Renderer::submitParticles(std::span<const ParticleInstance> instances) { impl_->particles = instances; }

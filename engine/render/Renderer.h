@@ -54,6 +54,9 @@ class Renderer {
   // up for samples the driver lacks).
   int effectiveMsaaSamples() const;
   float effectiveScale() const;
+  // On a software rasteriser, samples shade every hidden pixel, so edges are smoothed in their
+  // place; this keeps the samples there anyway (tests of the multisampled path).
+  void keepMultisamplingOnSoftware(bool keep);
 
   // Seconds that drive the water's waves, the wind and the clouds.
   void setTime(float seconds);

@@ -175,7 +175,7 @@ TEST_F(GpuRenderTest, DrawsTheSceneAndTheOverlayWhereTheyBelong) {
   keep(frame, "scene");
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
-  EXPECT_LE(r().stats().drawCalls, 1 + 4 + 2) << "sky, one draw per mesh, shadow casters";
+  EXPECT_LE(r().stats().drawCalls, 1 + 4 + 2 + 1) << "sky, one draw per mesh, shadow casters, edge smoothing";
   EXPECT_EQ(r().stats().instances, 8);
   EXPECT_LE(canvas().drawCalls(), 4) << "the overlay batches quads between texture changes";
 
@@ -312,27 +312,46 @@ TEST_F(GpuRenderTest, MultisamplingSmoothsEdgesAndRenderScaleBlursThem) {
       {"scale_half", {0, 0, false, 40, 0.5f}, true},
       {"msaa_4_scale_075", {4, 0, false, 40, 0.75f}, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Image f = frame(c.settings);
-    keep(f, c.name);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    // Not blank: the poles and the sky are both there.
-    EXPECT_GT(share(f, 0, 40, kWidth, kHeight - 40, [](glm::u8vec4 p) { return brightness(p) < 10; }), 0.02f);
-    EXPECT_GT(share(f, 0, 40, kWidth, kHeight - 40, [](glm::u8vec4 p) { return brightness(p) > 180; }), 0.5f);
-    if (c.smooth) {
-      EXPECT_GT(mixed(f), 0.01f);
-    } else {
-      EXPECT_LT(mixed(f), 0.001f);
+  // Both ways of smoothing: samples, and the screen pass that stands in for them where the
+  // driver offers none or they would cost too much (a software rasteriser).
+  for (bool samplesKept : {false, true}) {
+    r().keepMultisamplingOnSoftware(samplesKept);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (samplesKept ? ", samples kept" : ""));
+      Image f = frame(c.settings);
+      keep(f, std::string(c.name) + (samplesKept ? "_kept" : ""));
+      EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+      // Not blank: the poles and the sky are both there.
+      EXPECT_GT(share(f, 0, 40, kWidth, kHeight - 40, [](glm::u8vec4 p) { return brightness(p) < 10; }), 0.02f);
+      EXPECT_GT(share(f, 0, 40, kWidth, kHeight - 40, [](glm::u8vec4 p) { return brightness(p) > 180; }), 0.5f);
+      if (c.smooth) {
+        EXPECT_GT(mixed(f), 0.01f);
+      } else {
+        EXPECT_LT(mixed(f), 0.001f);
+      }
     }
   }
   EXPECT_GE(r().effectiveMsaaSamples(), 0);
+
+  const std::string driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (driver.find("llvmpipe") != std::string::npos) {
+    r().keepMultisamplingOnSoftware(false);
+    r().applySettings({4, 0, false, 40, 1});
+    EXPECT_EQ(r().effectiveMsaaSamples(), 0) << "smoothed after the frame";
+    r().applySettings({8, 0, false, 40, 1});
+    EXPECT_EQ(r().effectiveScale(), 1.0f) << "and not by more pixels either";
+    r().keepMultisamplingOnSoftware(true);
+    r().applySettings({4, 0, false, 40, 1});
+    EXPECT_EQ(r().effectiveMsaaSamples(), 4);
+  }
+  r().keepMultisamplingOnSoftware(true);  // the lines below are about the driver's own counts
 
   r().applySettings({2, 0, false, 40, 1});
   if (r().effectiveMsaaSamples() == 0) EXPECT_EQ(r().effectiveScale(), 1.0f) << "smoothed after the frame, not by more pixels";
   r().applySettings({8, 0, false, 40, 1});
   EXPECT_LE(r().effectiveMsaaSamples(), 8);
   EXPECT_GE(r().effectiveScale(), 1.0f) << "samples the driver lacks become extra pixels";
+  r().keepMultisamplingOnSoftware(false);
   r().releaseMesh(pole);
 }
 

@@ -128,6 +128,9 @@ TEST_F(SceneProgramsTest, TheWarmUpLeavesNothingForALevelsFirstFrameToBuild) {
     const int before = built();
     warmAll();
     EXPECT_GT(built(), before) << "each shadow mode has programs of its own";
+    // And the screen passes (the edge smoothing among them), as the loading screen rehearses them.
+    renderer_->rehearseScene();
+    renderer_->drawWithoutScene(kSize, kSize, glm::vec3(0.2f));
     const int warmed = built();
     drawLevelFrame();
     EXPECT_EQ(built(), warmed);
@@ -152,6 +155,7 @@ TEST_F(SceneProgramsTest, TheRehearsalLeavesTheScreenPassesBuiltAndTheWindowAsIt
     SCOPED_TRACE(c.name);
     RenderSettings settings;
     settings.msaaSamples = c.samples;
+    renderer_->keepMultisamplingOnSoftware(c.samples > 0);
     settings.renderScale = c.renderScale;
     settings.ambientOcclusion = c.occlusion;
     settings.bloom = c.bloom;
