@@ -119,10 +119,12 @@ float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 // flat areas and fine texture keep the single lookup they had.
 vec3 smoothedColor() {
   vec3 centre = texture(uColor, vUv).rgb;
-  float nw = luma(texture(uColor, vUv + uColorTexel * vec2(-1.0, -1.0)).rgb);
-  float ne = luma(texture(uColor, vUv + uColorTexel * vec2(1.0, -1.0)).rgb);
-  float sw = luma(texture(uColor, vUv + uColorTexel * vec2(-1.0, 1.0)).rgb);
-  float se = luma(texture(uColor, vUv + uColorTexel * vec2(1.0, 1.0)).rgb);
+  // The neighbours only tell where an edge runs: whole texels, read without filtering.
+  ivec2 at = ivec2(vUv / uColorTexel), last = textureSize(uColor, 0) - 1;
+  float nw = luma(texelFetch(uColor, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+  float ne = luma(texelFetch(uColor, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
+  float sw = luma(texelFetch(uColor, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+  float se = luma(texelFetch(uColor, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
   float m = luma(centre);
   float lo = min(m, min(min(nw, ne), min(sw, se))), hi = max(m, max(max(nw, ne), max(sw, se)));
   if (hi - lo < max(0.05, hi * 0.125)) return centre;

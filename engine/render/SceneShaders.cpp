@@ -195,8 +195,9 @@ void main() {
 // forms read in flat colour as they do in painted art; the ambient is the sky's from above and
 // a warm bounce from below; a rim of sunlight outlines silhouettes except on faces turned up,
 // which would otherwise light whole slopes seen at a grazing angle. The shadow map is read with
-// one filtered tap (hard) or nine (soft, an edge about three texels wide) and fades out before
-// the map ends, so its border never shows as a line on the ground.
+// one filtered tap (hard) or four a texel apart diagonally (soft: each compares 2x2 texels, so
+// together they cover 4x4 and the edge is about three texels wide) and fades out before the map
+// ends, so its border never shows as a line on the ground.
 #define WT_SHADING \
   "float sunVisibility() {\n" \
   "#if SHADOWS\n" \
@@ -205,13 +206,11 @@ void main() {
   "#if SHADOWS == 1\n" \
   "  float lit = texture(uShadowMap, p);\n" \
   "#else\n" \
-  "  float lit = 0.0;\n" \
-  "  for (int y = -1; y <= 1; ++y) {\n" \
-  "    for (int x = -1; x <= 1; ++x) {\n" \
-  "      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));\n" \
-  "    }\n" \
-  "  }\n" \
-  "  lit *= 1.0 / 9.0;\n" \
+  "  vec2 d = uShadowTexel;\n" \
+  "  float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) +\n" \
+  "                      texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +\n" \
+  "                      texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) +\n" \
+  "                      texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z)));\n" \
   "#endif\n" \
   "  return mix(lit, 1.0, smoothstep(uShadowFade.x, uShadowFade.y, distance(vWorld, uCameraPosition)));\n" \
   "#else\n" \
@@ -374,7 +373,7 @@ vec3 groundDetail(vec3 base, vec3 n) {
   vec4 pattern = vec4(vec3(near.r, near.b, near.g) * 0.7 + vec3(far.r, far.b, far.g) * 0.3, rockPattern);
   // Where layers meet, the one whose pattern stands higher wins.
   vec4 sharp = max(shares + (pattern - 0.5) * 1.2 * shares * (1.0 - shares) * 4.0, 0.0);
-  sharp = pow(sharp, vec4(2.2));
+  sharp *= sharp;
   sharp /= max(dot(sharp, vec4(1.0)), 1e-4);
   // Grass the calmest, so the meadow does not look noisy; stones and cracks the strongest.
   float light = dot(sharp, 1.0 + vec4(0.9, 1.0, 1.3, 1.4) * (pattern - 0.5));
