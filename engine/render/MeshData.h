@@ -48,6 +48,9 @@ struct MeshData {
     uint32_t first = 0;  ///< Into indices.
     uint32_t count = 0;  ///< Indices, a multiple of three.
     Bounds bounds;
+    // The ground: no face of the piece is steep enough to take the rock pattern from the side
+    // (every vertex normal at most 60 degrees from straight up), so its material may skip that.
+    bool gentle = false;
   };
   std::vector<Piece> pieces;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,6 +63,7 @@ struct GpuMesh {
     float radius = 0.0f;
     uintptr_t offset = 0;  // bytes
     GLsizei count = 0;
+    bool gentle = false;  // see MeshData::Piece
   };
   std::vector<Piece> pieces;
 };
@@ -142,7 +144,9 @@ struct InstanceRange {
   GLint mainFirst[kDetailLevels] = {}, mainCount[kDetailLevels] = {};
   GLint mainTotal = 0;
   bool thinned = false;  // some instance drawn in the main pass is fading out
-  PieceRuns shadowPieces, mainPieces;  // pieced meshes only: what each pass draws of the mesh
+  // Pieced meshes only: what each pass draws of the mesh; the main pass draws the gentle pieces
+  // of the ground apart, with their own program.
+  PieceRuns shadowPieces, mainPieces, mainGentlePieces;
 };
 
 // The variant switches every scene shader is built with (see SceneShadersGl.h).
@@ -184,7 +188,7 @@ struct Renderer::Impl {
   LazyProgram litThinned[2][2][3];
   LazyProgram unlit[2], water[2], depth[2], sky;
   // The ground: by [plain, detailed][no shadows, hard, soft].
-  LazyProgram terrain[2][3];
+  LazyProgram terrain[2][3][2];  // [detail][shadow mode][gentle]
   // The first build that failed, until the host takes it to report.
   std::string programError;
   // The next drawWithoutScene first draws an empty scene through every pass (rehearseScene).
@@ -273,7 +277,9 @@ struct Renderer::Impl {
     }
     f(sky);
     for (auto& byShadow : terrain) {
-      for (LazyProgram& p : byShadow) f(p);
+      for (auto& byGentle : byShadow) {
+        for (LazyProgram& p : byGentle) f(p);
+      }
     }
   }
 
@@ -391,9 +397,12 @@ struct Renderer::Impl {
 
   // The pieces of `m` that some instance tagged `passBit` shows in `frustum`, as at most
   // kPieceRuns runs of the index buffer.
-  PieceRuns keptPieces(const GpuMesh& m, const DrawBatch& batch, const Frustum& frustum, uint8_t passBit) {
+  // `only`: the pieces whose `gentle` is this (both when absent).
+  PieceRuns keptPieces(const GpuMesh& m, const DrawBatch& batch, const Frustum& frustum, uint8_t passBit,
+                       std::optional<bool> only = std::nullopt) {
     runScratch.clear();  // [begin, end) in bytes
     for (const GpuMesh::Piece& piece : m.pieces) {
+      if (only && piece.gentle != *only) continue;
       bool kept = false;
       for (size_t k = 0; k < batch.instances.size() && !kept; ++k) {
         if (!(instanceTags[k] & passBit)) continue;
@@ -477,7 +486,12 @@ struct Renderer::Impl {
       InstanceRange& r = ranges[i];
       if (!m->pieces.empty()) {
         if (casts) r.shadowPieces = keptPieces(*m, batch, light, kInShadow);
-        r.mainPieces = keptPieces(*m, batch, view, kInView);
+        if (batch.kind == MaterialKind::Terrain && settings.terrainDetail) {
+          r.mainPieces = keptPieces(*m, batch, view, kInView, false);
+          r.mainGentlePieces = keptPieces(*m, batch, view, kInView, true);
+        } else {
+          r.mainPieces = keptPieces(*m, batch, view, kInView);
+        }
       }
       // Casters the view shows whole are drawn whole; all the others at the first simpler level,
       // which costs the shadow pass about what it costs the view in two draws at most. No
@@ -594,9 +608,12 @@ struct Renderer::Impl {
         slot, shaders::kSceneVertex, shaders::kLitFragment,
         [&] { return programDefines(shadowMode, 0, skinned, surface, thinned ? 1 : 0); }, !thinned);
   }
-  const SceneProgram& terrainProgram(int detail, int shadowMode) {
-    return built(terrain[detail][shadowMode], shaders::kSceneVertex, shaders::kTerrainFragment, [&] {
-      return programDefines(shadowMode, 0, 0, 0, 0) + "#define DETAIL " + std::to_string(detail) + "\n";
+  // `gentle`: for the ground's gentle pieces, without the cliff pattern (detail only).
+  const SceneProgram& terrainProgram(int detail, int shadowMode, int gentle = 0) {
+    gentle = detail ? gentle : 0;
+    return built(terrain[detail][shadowMode][gentle], shaders::kSceneVertex, shaders::kTerrainFragment, [&] {
+      return programDefines(shadowMode, 0, 0, 0, 0) + "#define DETAIL " + std::to_string(detail) + "\n#define GENTLE " +
+             std::to_string(gentle) + "\n";
     });
   }
   const SceneProgram& unlitProgram(int skinned) {
@@ -672,8 +689,8 @@ struct Renderer::Impl {
   // spare a level's first frame. Each program the settings draw a level with is drawn once, one
   // triangle into tiny targets of the scene's own formats with the main pass's textures.
   // In order: the shadow pass's two (when there are shadows), lit by [skinned][surface], the
-  // ground, unlit, the sky, water.
-  static constexpr int kDepthWarms = 2, kWarms = kDepthWarms + 8;
+  // ground and its gentle pieces, unlit, the sky, water.
+  static constexpr int kDepthWarms = 2, kWarms = kDepthWarms + 9;
   int warmCount() const { return shadowMode() ? kWarms : kWarms - kDepthWarms; }
 
   void warmSceneProgram(int index, const GpuMesh& rigid, const GpuMesh& skinnedMesh) {
@@ -734,11 +751,11 @@ struct Renderer::Impl {
       const int lit = index - kDepthWarms;
       if (lit < 4) {
         draw(litProgram(lit / 2, lit % 2, mode, false), lit / 2 ? skinnedMesh : rigid);
-      } else if (lit == 4) {
-        draw(terrainProgram(settings.terrainDetail ? 1 : 0, mode), rigid);
-      } else if (lit == 5) {
-        draw(unlitProgram(0), rigid);
+      } else if (lit == 4 || lit == 5) {
+        draw(terrainProgram(settings.terrainDetail ? 1 : 0, mode, lit - 4), rigid);
       } else if (lit == 6) {
+        draw(unlitProgram(0), rigid);
+      } else if (lit == 7) {
         glDepthMask(GL_FALSE);
         if (const SceneProgram& p = skyProgram(); p.id) {
           glUseProgram(p.id);
@@ -811,6 +828,13 @@ struct Renderer::Impl {
         boundTexture = texture;
       }
       drawPass(m, ranges[i].mainPieces, ranges[i].mainFirst, ranges[i].mainCount);
+      if (ranges[i].mainGentlePieces.size > 0) {
+        const SceneProgram& gentle = terrainProgram(1, frameShadowMode, 1);
+        glUseProgram(gentle.id);
+        setFrameUniforms(gentle, shadowMatrix, normalOffset);
+        current = &gentle;
+        drawPass(m, ranges[i].mainGentlePieces, ranges[i].mainFirst, ranges[i].mainCount);
+      }
     }
     drawSky(shadowMatrix, normalOffset);
     glDisable(GL_BLEND);
@@ -955,7 +979,7 @@ MeshHandle Renderer::uploadMesh(const MeshData& data) {
   if (m.levels == 1) {  // pieces and detail levels do not mix: a mesh has one or the other
     for (const MeshData::Piece& piece : data.pieces) {
       m.pieces.push_back({piece.bounds.center(), piece.bounds.radius(), piece.first * Impl::indexSize(m),
-                          static_cast<GLsizei>(piece.count)});
+                          static_cast<GLsizei>(piece.count), piece.gentle});
     }
   }
   glBindVertexArray(0);

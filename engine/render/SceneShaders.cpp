@@ -352,7 +352,9 @@ void main() {
 // The ground. The vertex colour is the blend of its layer colours; sand's share rides in the
 // colour's alpha, dirt's and rock's in the uvs, and grass has the rest. With DETAIL each layer is
 // lit by its own channel of the tiling detail picture, and the shares are sharpened by it so
-// that layers meet along the pattern (pebbles, tufts) rather than in a soft smear.
+// that layers meet along the pattern (pebbles, tufts) rather than in a soft smear. GENTLE
+// leaves out the cliff pattern, for faces whose normals never tilt past 60 degrees, where it
+// has no share: the same picture for two texture reads fewer.
 const char* const kTerrainFragment = WT_LIT_INPUTS WT_FOG_UNIFORMS WT_SHADING R"(
 
 #if DETAIL
@@ -363,13 +365,16 @@ vec3 groundDetail(vec3 base, vec3 n) {
   // Two scales of the same picture, turned against each other, so the tiles do not show.
   vec4 near = texture(uTexture, p * 0.22);
   vec4 far = texture(uTexture, vec2(p.x * 0.8 - p.y * 0.6, p.x * 0.6 + p.y * 0.8) * 0.047 + 0.31);
+  float rockPattern = near.a * 0.7 + far.a * 0.3;
+#if !GENTLE
   // Rock on a cliff takes its pattern from the side, so it does not stretch down the face and
   // its strata lie level; they dip and wander a little along the face, and a second, larger
   // scale at an uneven ratio keeps the bands from repeating every few metres.
   vec2 across = vec2(dot(vWorld.xz, normalize(vec2(-n.z, n.x) + 1e-4)), vWorld.y);
   across.y += 0.08 * across.x + 0.7 * sin(across.x * 0.11);
   float sideRock = texture(uTexture, across * 0.22).a * 0.6 + texture(uTexture, across * vec2(0.083, 0.071) + 0.37).a * 0.4;
-  float rockPattern = mix(near.a * 0.7 + far.a * 0.3, sideRock, smoothstep(0.5, 0.8, 1.0 - n.y));
+  rockPattern = mix(rockPattern, sideRock, smoothstep(0.5, 0.8, 1.0 - n.y));
+#endif
   vec4 pattern = vec4(vec3(near.r, near.b, near.g) * 0.7 + vec3(far.r, far.b, far.g) * 0.3, rockPattern);
   // Where layers meet, the one whose pattern stands higher wins.
   vec4 sharp = max(shares + (pattern - 0.5) * 1.2 * shares * (1.0 - shares) * 4.0, 0.0);

@@ -1,6 +1,7 @@
 #include "engine/world/Terrain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,10 @@
 namespace wt {
 
 namespace {
+
+// The ground's material takes rock from the side where 1 - n.y passes 0.5 (SceneShaders.cpp,
+// groundDetail): a face whose vertex normals all stay at or above this never needs it.
+constexpr float kGentleNormalY = 0.5f;
 
 // The cells of a columns x rows grid along a Hilbert curve over the smallest square of a power
 // of two that holds it: neighbours on the curve are neighbours on the grid.
@@ -139,29 +144,37 @@ std::shared_ptr<const MeshData> Terrain::renderMesh() const {
   mesh->indices.reserve(size_t(f.columns - 1) * size_t(f.rows - 1) * 6);
   // In square pieces, so that the renderer can leave out what a view does not reach; each piece
   // has the same split as the collision and navigation triangles, facing up. The pieces follow a
-  // space-filling curve, so that the pieces a view keeps make few runs.
+  // space-filling curve, so that the pieces a view keeps make few runs. Each square gives a
+  // gentle piece and a steep one, all the gentle ones first: the ground's material reads the
+  // cliff pattern only where a face may need it.
   constexpr int kPieceCells = 16;
   const int pieceColumns = (f.columns - 2) / kPieceCells + 1, pieceRows = (f.rows - 2) / kPieceCells + 1;
-  for (const glm::ivec2& at2 : hilbertOrder(pieceColumns, pieceRows)) {
-    const int pc = at2.x * kPieceCells, pr = at2.y * kPieceCells;
-    MeshData::Piece piece;
-    piece.first = uint32_t(mesh->indices.size());
-    piece.bounds = {glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
-    const int rEnd = std::min(pr + kPieceCells, f.rows - 1), cEnd = std::min(pc + kPieceCells, f.columns - 1);
-    for (int r = pr; r < rEnd; ++r) {
-      for (int c = pc; c < cEnd; ++c) {
-        mesh->indices.insert(mesh->indices.end(), {at(c, r), at(c, r + 1), at(c + 1, r + 1)});
-        mesh->indices.insert(mesh->indices.end(), {at(c, r), at(c + 1, r + 1), at(c + 1, r)});
+  const std::vector<glm::ivec2> squares = hilbertOrder(pieceColumns, pieceRows);
+  auto gentleAt = [&](uint32_t v) { return mesh->normals[v].y >= kGentleNormalY; };
+  for (const bool gentle : {true, false}) {
+    for (const glm::ivec2& at2 : squares) {
+      const int pc = at2.x * kPieceCells, pr = at2.y * kPieceCells;
+      MeshData::Piece piece;
+      piece.gentle = gentle;
+      piece.first = uint32_t(mesh->indices.size());
+      piece.bounds = {glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
+      const int rEnd = std::min(pr + kPieceCells, f.rows - 1), cEnd = std::min(pc + kPieceCells, f.columns - 1);
+      for (int r = pr; r < rEnd; ++r) {
+        for (int c = pc; c < cEnd; ++c) {
+          for (const std::array<uint32_t, 3>& t : {std::array{at(c, r), at(c, r + 1), at(c + 1, r + 1)},
+                                                   std::array{at(c, r), at(c + 1, r + 1), at(c + 1, r)}}) {
+            if ((gentleAt(t[0]) && gentleAt(t[1]) && gentleAt(t[2])) != gentle) continue;
+            mesh->indices.insert(mesh->indices.end(), t.begin(), t.end());
+            for (uint32_t v : t) {
+              piece.bounds.min = glm::min(piece.bounds.min, mesh->positions[v]);
+              piece.bounds.max = glm::max(piece.bounds.max, mesh->positions[v]);
+            }
+          }
+        }
       }
+      piece.count = uint32_t(mesh->indices.size()) - piece.first;
+      if (piece.count > 0) mesh->pieces.push_back(piece);
     }
-    for (int r = pr; r <= rEnd; ++r) {
-      for (int c = pc; c <= cEnd; ++c) {
-        piece.bounds.min = glm::min(piece.bounds.min, mesh->positions[at(c, r)]);
-        piece.bounds.max = glm::max(piece.bounds.max, mesh->positions[at(c, r)]);
-      }
-    }
-    piece.count = uint32_t(mesh->indices.size()) - piece.first;
-    mesh->pieces.push_back(piece);
   }
   mesh_ = std::move(mesh);
   return mesh_;

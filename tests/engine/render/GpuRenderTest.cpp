@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "engine/render/RenderableMesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/world/Terrain.h"
 #include "support/GlTestContext.h"
 #include "support/GpuRequirement.h"
 #include "support/TestWorld.h"
@@ -706,6 +708,54 @@ MeshData pictureQuad(float half) {
   m.indices = {0, 1, 2, 0, 2, 3};
   m.tangents.assign(4, glm::vec4(1, 0, 0, 1));
   return m;
+}
+
+// The ground's gentle pieces are drawn without the cliff pattern, which has no share there: the
+// picture is the one the whole mesh gives with the cliff pattern everywhere.
+TEST_F(GpuRenderTest, TheGroundsGentlePiecesLookAsTheWholeGroundDoes) {
+  test::TestWorld w;
+  auto* terrain = w.runtime.createObject("Ground")->add<Terrain>();
+  HeightField hill;
+  hill.columns = hill.rows = 41;
+  hill.originX = hill.originZ = -20.f;
+  for (int r = 0; r < hill.rows; ++r) {
+    for (int c = 0; c < hill.columns; ++c) {
+      const float x = float(c) - 20.f, z = float(r) - 20.f;
+      hill.heights.push_back(16.f * std::exp(-(x * x + z * z) / 30.f));  // flanks past 60 degrees
+    }
+  }
+  terrain->setHeights(hill);
+  const std::shared_ptr<const MeshData> pieced = terrain->renderMesh();
+  ASSERT_TRUE(pieced);
+  ASSERT_TRUE(std::any_of(pieced->pieces.begin(), pieced->pieces.end(), [](const auto& p) { return p.gentle; }));
+  ASSERT_TRUE(std::any_of(pieced->pieces.begin(), pieced->pieces.end(), [](const auto& p) { return !p.gentle; }));
+  MeshData whole = *pieced;
+  whole.pieces.clear();
+  const MeshHandle meshes[2] = {r().uploadMesh(*pieced), r().uploadMesh(whole)};
+  Material ground;
+  ground.kind = MaterialKind::Terrain;
+  ground.texture = r().uploadImage(*terrain->renderSurface()->baseColor, ImageEncoding::Linear);
+  ASSERT_TRUE(meshes[0] && meshes[1] && ground.texture);
+
+  RenderSettings settings;
+  settings.msaaSamples = 0;
+  settings.terrainDetail = true;
+  r().applySettings(settings);
+  Image frames[2];
+  for (int k = 0; k < 2; ++k) {
+    r().beginFrame(kWidth, kHeight, camera({0, 18, 30}, {0, 5, 0}), Lighting{});
+    r().submit(meshes[k], ground, glm::mat4(1.0f));
+    r().endScene();
+    frames[k] = readScreen(kWidth, kHeight);
+  }
+  keep(frames[0], "ground_pieced");
+  int differing = 0;
+  for (size_t i = 0; i < frames[0].rgba.size(); ++i) {
+    differing += std::abs(int(frames[0].rgba[i]) - int(frames[1].rgba[i])) > 1 ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0);
+  for (MeshHandle m : meshes) r().releaseMesh(m);
+  r().releaseTexture(ground.texture);
 }
 
 TEST_F(GpuRenderTest, TexturedQuadsSampleTheirPictureAsLinearColourWithMipmaps) {

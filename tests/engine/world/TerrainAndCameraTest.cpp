@@ -114,22 +114,34 @@ TEST(TerrainLook, PaintsSandGrassAndRockAndDrawsWaterAsWater) {
   EXPECT_FALSE(water->renderCastsShadow());
 }
 
-// The drawn ground comes in square pieces the renderer can leave out: together they hold the
-// same triangles as the collision and navigation surface, each triangle once, inside its
-// piece's bounds.
+// The drawn ground comes in pieces the renderer can leave out: together they hold the same
+// triangles as the collision and navigation surface, each triangle once, inside its piece's
+// bounds.
 TEST(TerrainLook, PiecesHoldEveryCellOnceInsideTheirBounds) {
   test::TestWorld w;
   auto* t = w.runtime.createObject("Ground")->add<Terrain>();
   t->setHeights(test::makeField(40, 1.f, [](float x, float z) { return 0.1f * x + 0.05f * z * z; }));
   auto mesh = t->renderMesh();
   ASSERT_TRUE(mesh && mesh->valid());
-  EXPECT_EQ(mesh->pieces.size(), 9u) << "40 cells a side in pieces of 16";
+  // Each square of 16 cells gives its gentle faces and its steep ones (any vertex normal more
+  // than 60 degrees from up: the slope passes that at both ends), the gentle pieces first.
+  size_t gentle = 0, steep = 0;
   for (const MeshData::Piece& piece : mesh->pieces) {
-    for (uint32_t i = piece.first; i < piece.first + piece.count; ++i) {
-      const glm::vec3& p = mesh->positions[mesh->indices[i]];
-      ASSERT_TRUE(glm::all(glm::greaterThanEqual(p, piece.bounds.min)) && glm::all(glm::lessThanEqual(p, piece.bounds.max)));
+    ++(piece.gentle ? gentle : steep);
+    if (piece.gentle) EXPECT_EQ(steep, 0u) << "the gentle pieces come first";
+    for (uint32_t i = piece.first; i < piece.first + piece.count; i += 3) {
+      float lowest = 1.f;
+      for (uint32_t k = i; k < i + 3; ++k) {
+        const glm::vec3& p = mesh->positions[mesh->indices[k]];
+        ASSERT_TRUE(glm::all(glm::greaterThanEqual(p, piece.bounds.min)) && glm::all(glm::lessThanEqual(p, piece.bounds.max)));
+        lowest = std::min(lowest, mesh->normals[mesh->indices[k]].y);
+      }
+      if (piece.gentle) ASSERT_GE(lowest, 0.5f);
+      else ASSERT_LT(lowest, 0.5f);
     }
   }
+  EXPECT_EQ(gentle, 9u) << "40 cells a side in squares of 16";
+  EXPECT_GT(steep, 0u);
   NavBuildInput nav;
   t->addNavGeometry(nav);
   auto triangles = [](const std::vector<uint32_t>& indices) {
