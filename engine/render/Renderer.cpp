@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <future>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -144,9 +143,10 @@ struct InstanceRange {
   GLint mainFirst[kDetailLevels] = {}, mainCount[kDetailLevels] = {};
   GLint mainTotal = 0;
   bool thinned = false;  // some instance drawn in the main pass is fading out
-  // Pieced meshes only: what each pass draws of the mesh; the main pass draws the gentle pieces
-  // of the ground apart, with their own program.
-  PieceRuns shadowPieces, mainPieces, mainGentlePieces;
+  // Pieced meshes only: what each pass draws of the mesh, by [other, gentle] pieces (see
+  // MeshData::Piece), each kind in runs of its own; the ground's gentle ones take a program of
+  // their own in the main pass.
+  PieceRuns shadowPieces[2], mainPieces[2];
 };
 
 // The variant switches every scene shader is built with (see SceneShadersGl.h).
@@ -397,12 +397,11 @@ struct Renderer::Impl {
 
   // The pieces of `m` that some instance tagged `passBit` shows in `frustum`, as at most
   // kPieceRuns runs of the index buffer.
-  // `only`: the pieces whose `gentle` is this (both when absent).
-  PieceRuns keptPieces(const GpuMesh& m, const DrawBatch& batch, const Frustum& frustum, uint8_t passBit,
-                       std::optional<bool> only = std::nullopt) {
+  // Only the pieces whose `gentle` is `gentle`.
+  PieceRuns keptPieces(const GpuMesh& m, const DrawBatch& batch, const Frustum& frustum, uint8_t passBit, bool gentle) {
     runScratch.clear();  // [begin, end) in bytes
     for (const GpuMesh::Piece& piece : m.pieces) {
-      if (only && piece.gentle != *only) continue;
+      if (piece.gentle != gentle) continue;
       bool kept = false;
       for (size_t k = 0; k < batch.instances.size() && !kept; ++k) {
         if (!(instanceTags[k] & passBit)) continue;
@@ -485,12 +484,9 @@ struct Renderer::Impl {
       }
       InstanceRange& r = ranges[i];
       if (!m->pieces.empty()) {
-        if (casts) r.shadowPieces = keptPieces(*m, batch, light, kInShadow);
-        if (batch.kind == MaterialKind::Terrain && settings.terrainDetail) {
-          r.mainPieces = keptPieces(*m, batch, view, kInView, false);
-          r.mainGentlePieces = keptPieces(*m, batch, view, kInView, true);
-        } else {
-          r.mainPieces = keptPieces(*m, batch, view, kInView);
+        for (int gentle = 0; gentle < 2; ++gentle) {
+          if (casts) r.shadowPieces[gentle] = keptPieces(*m, batch, light, kInShadow, gentle == 1);
+          r.mainPieces[gentle] = keptPieces(*m, batch, view, kInView, gentle == 1);
         }
       }
       // Casters the view shows whole are drawn whole; all the others at the first simpler level,
@@ -567,7 +563,8 @@ struct Renderer::Impl {
         glUniform1f(program->time, time);
         current = program;
       }
-      drawPass(m, range.shadowPieces, range.shadowFirst, range.shadowCount);
+      drawPass(m, range.shadowPieces[0], range.shadowFirst, range.shadowCount);
+      if (!m.pieces.empty()) drawPass(m, range.shadowPieces[1], range.shadowFirst, range.shadowCount);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
@@ -827,13 +824,16 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, texture);
         boundTexture = texture;
       }
-      drawPass(m, ranges[i].mainPieces, ranges[i].mainFirst, ranges[i].mainCount);
-      if (ranges[i].mainGentlePieces.size > 0) {
-        const SceneProgram& gentle = terrainProgram(1, frameShadowMode, 1);
-        glUseProgram(gentle.id);
-        setFrameUniforms(gentle, shadowMatrix, normalOffset);
-        current = &gentle;
-        drawPass(m, ranges[i].mainGentlePieces, ranges[i].mainFirst, ranges[i].mainCount);
+      drawPass(m, ranges[i].mainPieces[0], ranges[i].mainFirst, ranges[i].mainCount);
+      if (ranges[i].mainPieces[1].size > 0) {
+        const SceneProgram* gentle =
+            batch.kind == MaterialKind::Terrain ? &terrainProgram(settings.terrainDetail ? 1 : 0, frameShadowMode, 1) : program;
+        if (gentle != current) {
+          glUseProgram(gentle->id);
+          setFrameUniforms(*gentle, shadowMatrix, normalOffset);
+          current = gentle;
+        }
+        drawPass(m, ranges[i].mainPieces[1], ranges[i].mainFirst, ranges[i].mainCount);
       }
     }
     drawSky(shadowMatrix, normalOffset);
