@@ -8,7 +8,7 @@
 namespace wt {
 namespace {
 
-constexpr int kColorUnit = 0, kDepthUnit = 1, kOcclusionUnit = 2, kBloomUnit = 3;
+constexpr int kColorUnit = 0, kDepthUnit = 1, kLookUnit = 2;
 
 // One triangle over the screen, with texture coordinates 0..1 over the visible part.
 const char* const kFullScreenVertex = R"(
@@ -20,34 +20,41 @@ void main() {
 }
 )";
 
-// Ambient occlusion at quarter resolution from the depth alone: six points on a disc of about
-// half a metre around each pixel, turned by one of four angles in a 2x2 pattern that the
-// composite's four filtered lookups average away exactly; a point counts when it lies above the surface,
-// less the further it is. Creases and
-// contact shadows are soft by nature, so a quarter of the pixels (a sixteenth of the work of
-// full resolution) shows them as well as a finer pass would.
-const char* const kOcclusionFragment = R"(
+// The quarter-resolution look at the finished scene, in one pass: ambient occlusion from the
+// depth in alpha, and the part of the scene above the glow threshold in rgb. One pass rather
+// than one each, because a software rasteriser finishes everything drawn before it reads a
+// picture drawn this frame, and the fewer such waits the shorter the frame.
+//
+// The occlusion: six points on a disc of about half a metre around each pixel, turned by one of
+// four angles in a 2x2 pattern that the composite's four filtered lookups average away exactly;
+// a point counts when it lies above the surface, less the further it is. Creases and contact
+// shadows are soft by nature, so a quarter of the pixels (a sixteenth of the work of full
+// resolution) shows them as well as a finer pass would.
+// The glow: the average of a 4x4 block of the scene, keeping only what lies above the threshold.
+const char* const kGatherFragment = R"(
 precision highp float;
 in vec2 vUv;
 uniform highp sampler2D uDepth;
+uniform sampler2D uColor;
 uniform vec4 uProjection;  // x and y scales, the two depth terms of the projection matrix
 uniform float uAspect;
+uniform vec2 uTexel;  // of the scene
 out vec4 fragColor;
 
+#if OCCLUSION
 vec3 viewPosition(vec2 uv) {
   float ndcZ = texture(uDepth, uv).r * 2.0 - 1.0;
   float z = -uProjection.w / (ndcZ + uProjection.z);
   return vec3((uv * 2.0 - 1.0) / uProjection.xy * -z, z);
 }
 
-void main() {
-  float depth = texture(uDepth, vUv).r;
-  if (depth >= 1.0) { fragColor = vec4(1.0); return; }
+float occlusion() {
   vec3 p = viewPosition(vUv);
   vec3 n = normalize(cross(dFdx(p), dFdy(p)));
+  if (texture(uDepth, vUv).r >= 1.0) return 1.0;
   const float radius = 0.6;
   float screenRadius = radius * uProjection.y * 0.5 / -p.z;
-  if (screenRadius < 0.002) { fragColor = vec4(1.0); return; }
+  if (screenRadius < 0.002) return 1.0;
   ivec2 cell = ivec2(gl_FragCoord.xy) & 1;
   float angle = (float(cell.x + 2 * cell.y) + 0.5) * (6.2831853 / 24.0);
   mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
@@ -62,38 +69,48 @@ void main() {
     float above = max(dot(v, n) / max(d, 1e-4) - 0.15, 0.0);
     hidden += above * (1.0 - smoothstep(radius * 0.6, radius * 1.6, d));
   }
-  fragColor = vec4(vec3(clamp(1.0 - hidden * (1.6 / 6.0), 0.0, 1.0)), 1.0);
+  return clamp(1.0 - hidden * (1.6 / 6.0), 0.0, 1.0);
 }
-)";
+#endif
 
-// Quarter resolution: the average of a 4x4 block of the scene, keeping only what lies above
-// the glow threshold.
-const char* const kBrightFragment = R"(
-precision highp float;
-in vec2 vUv;
-uniform sampler2D uColor;
-uniform vec2 uTexel;  // of the scene
-out vec4 fragColor;
-void main() {
+#if BLOOM
+vec3 bright() {
   vec3 c = 0.25 * (texture(uColor, vUv + uTexel * vec2(-1.0, -1.0)).rgb + texture(uColor, vUv + uTexel * vec2(1.0, -1.0)).rgb +
                    texture(uColor, vUv + uTexel * vec2(-1.0, 1.0)).rgb + texture(uColor, vUv + uTexel * vec2(1.0, 1.0)).rgb);
   float luminance = dot(c, vec3(0.2126, 0.7152, 0.0722));
-  fragColor = vec4(c * (max(luminance - 0.8, 0.0) / max(luminance, 1e-4)), 1.0);
+  return c * (max(luminance - 0.8, 0.0) / max(luminance, 1e-4));
+}
+#endif
+
+void main() {
+  fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+#if OCCLUSION
+  fragColor.a = occlusion();
+#endif
+#if BLOOM
+  fragColor.rgb = bright();
+#endif
 }
 )";
 
-// A nine-texel Gaussian in five filtered taps along uStep.
+// The glow spread by a nine-texel Gaussian each way, in 5x5 filtered taps: the same weights as
+// a pass along each axis in turn, in one pass. The occlusion in alpha passes through as it was.
 const char* const kBlurFragment = R"(
 precision highp float;
 in vec2 vUv;
 uniform sampler2D uColor;
-uniform vec2 uStep;
+uniform vec2 uTexel;
 out vec4 fragColor;
 void main() {
-  vec3 c = texture(uColor, vUv).rgb * 0.227027;
-  c += (texture(uColor, vUv + uStep * 1.384615).rgb + texture(uColor, vUv - uStep * 1.384615).rgb) * 0.316216;
-  c += (texture(uColor, vUv + uStep * 3.230769).rgb + texture(uColor, vUv - uStep * 3.230769).rgb) * 0.070270;
-  fragColor = vec4(c, 1.0);
+  const float offsets[5] = float[5](-3.230769, -1.384615, 0.0, 1.384615, 3.230769);
+  const float weights[5] = float[5](0.070270, 0.316216, 0.227027, 0.316216, 0.070270);
+  vec3 c = vec3(0.0);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 5; ++x) {
+      c += texture(uColor, vUv + vec2(offsets[x], offsets[y]) * uTexel).rgb * (weights[x] * weights[y]);
+    }
+  }
+  fragColor = vec4(c, texture(uColor, vUv).a);
 }
 )";
 
@@ -105,8 +122,7 @@ const char* const kCompositeFragment = R"(
 precision highp float;
 in vec2 vUv;
 uniform sampler2D uColor;
-uniform sampler2D uOcclusion;
-uniform sampler2D uBloom;
+uniform sampler2D uLook;  // the quarter-resolution pass: glow in rgb, occlusion in alpha
 uniform vec2 uOcclusionTexel;
 uniform vec2 uColorTexel;
 out vec4 fragColor;
@@ -154,12 +170,12 @@ void main() {
   // Filtered lookups half a texel either way each side: together they weigh the four turns of
   // the pattern equally wherever the pixel falls, so it never shows as dots.
   vec2 o = uOcclusionTexel * 0.5;
-  float ao = 0.25 * (texture(uOcclusion, vUv + vec2(-o.x, -o.y)).r + texture(uOcclusion, vUv + vec2(o.x, -o.y)).r +
-                     texture(uOcclusion, vUv + vec2(-o.x, o.y)).r + texture(uOcclusion, vUv + vec2(o.x, o.y)).r);
+  float ao = 0.25 * (texture(uLook, vUv + vec2(-o.x, -o.y)).a + texture(uLook, vUv + vec2(o.x, -o.y)).a +
+                     texture(uLook, vUv + vec2(-o.x, o.y)).a + texture(uLook, vUv + vec2(o.x, o.y)).a);
   color *= mix(1.0, ao, 0.7);
 #endif
 #if BLOOM
-  color += texture(uBloom, vUv).rgb * 0.45;
+  color += texture(uLook, vUv).rgb * 0.45;
 #endif
 #if TONE
   color = rollOff(color);
@@ -193,7 +209,8 @@ void setFilter(GLint filter) {
 
 PostProcess::~PostProcess() {
   destroyTextures();
-  for (GLuint p : {occlusionProgram_, brightProgram_, blurProgram_}) {
+  if (blurProgram_) glDeleteProgram(blurProgram_);
+  for (GLuint p : gather_) {
     if (p) glDeleteProgram(p);
   }
   for (GLuint p : composite_) {
@@ -203,13 +220,9 @@ PostProcess::~PostProcess() {
 }
 
 bool PostProcess::create(std::string* error) {
-  occlusionProgram_ = build(kOcclusionFragment, "", error);
-  brightProgram_ = occlusionProgram_ ? build(kBrightFragment, "", error) : 0;
-  blurProgram_ = brightProgram_ ? build(kBlurFragment, "", error) : 0;
+  blurProgram_ = build(kBlurFragment, "", error);
   if (!blurProgram_) return false;
-  setSampler(occlusionProgram_, "uDepth", kDepthUnit);
-  setSampler(brightProgram_, "uColor", kColorUnit);
-  setSampler(blurProgram_, "uColor", kColorUnit);
+  setSampler(blurProgram_, "uColor", kLookUnit);
   glGenVertexArrays(1, &emptyVao_);
   return true;
 }
@@ -225,8 +238,20 @@ GLuint PostProcess::compositeProgram(const PostSettings& s) {
     program = build(kCompositeFragment, defines, &error_);
     if (!program) return 0;
     setSampler(program, "uColor", kColorUnit);
-    setSampler(program, "uOcclusion", kOcclusionUnit);
-    setSampler(program, "uBloom", kBloomUnit);
+    setSampler(program, "uLook", kLookUnit);
+  }
+  return program;
+}
+
+GLuint PostProcess::gatherProgram(const PostSettings& s) {
+  GLuint& program = gather_[(s.ambientOcclusion ? 1 : 0) | (s.bloom ? 2 : 0)];
+  if (!program) {
+    std::string defines = "#define OCCLUSION " + std::to_string(s.ambientOcclusion ? 1 : 0) + "\n#define BLOOM " +
+                          std::to_string(s.bloom ? 1 : 0) + "\n";
+    program = build(kGatherFragment, defines, &error_);
+    if (!program) return 0;
+    setSampler(program, "uDepth", kDepthUnit);
+    setSampler(program, "uColor", kColorUnit);
   }
   return program;
 }
@@ -270,8 +295,7 @@ void PostProcess::destroyResolved() {
 
 void PostProcess::destroyTextures() {
   destroyResolved();
-  destroy(occlusion_);
-  destroy(bright_);
+  destroy(look_);
   destroy(blurred_);
 }
 
@@ -305,20 +329,19 @@ bool PostProcess::ensureResolved(int width, int height, GLenum colorFormat) {
   return true;
 }
 
-bool PostProcess::ensureTextures(int width, int height, bool ambientOcclusion, bool bloom) {
-  if (ambientOcclusion && !ensureColor(occlusion_, std::max(width / 4, 1), std::max(height / 4, 1), GL_RGBA8)) return false;
-  if (bloom) {
-    int w = std::max(width / 4, 1), h = std::max(height / 4, 1);
-    if (!ensureColor(bright_, w, h, GL_RGBA8) || !ensureColor(blurred_, w, h, GL_RGBA8)) return false;
-  }
-  return true;
+bool PostProcess::ensureTextures(int width, int height, bool look, bool bloom) {
+  const int w = std::max(width / 4, 1), h = std::max(height / 4, 1);
+  if (look && !ensureColor(look_, w, h, GL_RGBA8)) return false;
+  return !bloom || ensureColor(blurred_, w, h, GL_RGBA8);
 }
 
 int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::mat4& projection, int destWidth,
                          int destHeight) {
   const int width = scene.width(), height = scene.height();
   GLuint composite = compositeProgram(s);
-  if (!composite || !ensureTextures(width, height, s.ambientOcclusion, s.bloom)) return 0;
+  const bool lookPass = s.ambientOcclusion || s.bloom;
+  GLuint gather = lookPass ? gatherProgram(s) : 0;
+  if (!composite || (lookPass && !gather) || !ensureTextures(width, height, lookPass, s.bloom)) return 0;
   GLuint color = scene.colorTexture(), depth = scene.depthTexture();
   if (color) {
     destroyResolved();  // a level that had samples before
@@ -345,41 +368,35 @@ int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::m
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++draws;
   };
-  if (s.ambientOcclusion) {
-    bindTexture(kDepthUnit, depth);
-    glUseProgram(occlusionProgram_);
-    glUniform4f(glGetUniformLocation(occlusionProgram_, "uProjection"), projection[0][0], projection[1][1],
-                projection[2][2], projection[3][2]);
-    glUniform1f(glGetUniformLocation(occlusionProgram_, "uAspect"),
-                static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
-    pass(occlusion_, occlusionProgram_);
-  }
   bindTexture(kColorUnit, color);
-  if (s.bloom) {
-    glUseProgram(brightProgram_);
-    glUniform2f(glGetUniformLocation(brightProgram_, "uTexel"), 1.0f / static_cast<float>(width),
-                1.0f / static_cast<float>(height));
-    pass(bright_, brightProgram_);
-    GLint step = glGetUniformLocation(blurProgram_, "uStep");
-    glUseProgram(blurProgram_);
-    bindTexture(kColorUnit, bright_.texture);
-    glUniform2f(step, 1.0f / static_cast<float>(bright_.width), 0.0f);
-    pass(blurred_, blurProgram_);
-    bindTexture(kColorUnit, blurred_.texture);
-    glUniform2f(step, 0.0f, 1.0f / static_cast<float>(bright_.height));
-    pass(bright_, blurProgram_);
-    bindTexture(kColorUnit, color);
+  const Texture* look = nullptr;
+  if (lookPass) {
+    bindTexture(kDepthUnit, depth);
+    glUseProgram(gather);
+    glUniform4f(glGetUniformLocation(gather, "uProjection"), projection[0][0], projection[1][1], projection[2][2],
+                projection[3][2]);
+    glUniform1f(glGetUniformLocation(gather, "uAspect"), static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
+    glUniform2f(glGetUniformLocation(gather, "uTexel"), 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    pass(look_, gather);
+    look = &look_;
+    if (s.bloom) {
+      bindTexture(kLookUnit, look_.texture);
+      glUseProgram(blurProgram_);
+      glUniform2f(glGetUniformLocation(blurProgram_, "uTexel"), 1.0f / static_cast<float>(look_.width),
+                  1.0f / static_cast<float>(look_.height));
+      pass(blurred_, blurProgram_);
+      look = &blurred_;
+    }
   }
-  bindTexture(kOcclusionUnit, occlusion_.texture);
-  bindTexture(kBloomUnit, bright_.texture);
+  bindTexture(kLookUnit, look ? look->texture : 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, destWidth, destHeight);
   glUseProgram(composite);
   glUniform2f(glGetUniformLocation(composite, "uColorTexel"), 1.0f / static_cast<float>(width),
               1.0f / static_cast<float>(height));
   if (s.ambientOcclusion) {
-    glUniform2f(glGetUniformLocation(composite, "uOcclusionTexel"), 1.0f / static_cast<float>(occlusion_.width),
-                1.0f / static_cast<float>(occlusion_.height));
+    glUniform2f(glGetUniformLocation(composite, "uOcclusionTexel"), 1.0f / static_cast<float>(look_.width),
+                1.0f / static_cast<float>(look_.height));
   }
   glDrawArrays(GL_TRIANGLES, 0, 3);
   // Sent on now rather than with the overlay drawn over it: a software rasteriser then draws

@@ -43,14 +43,16 @@ class PostProcess {
   };
   bool ensureResolved(int width, int height, GLenum colorFormat);
   void destroyResolved();
-  bool ensureTextures(int width, int height, bool ambientOcclusion, bool bloom);
+  bool ensureTextures(int width, int height, bool look, bool bloom);
   GLuint compositeProgram(const PostSettings& settings);
+  GLuint gatherProgram(const PostSettings& settings);
   void destroyTextures();
   static bool ensureColor(Texture& t, int width, int height, GLenum format);
   static void destroy(Texture& t);
 
   GLuint emptyVao_ = 0, noise_ = 0;
-  GLuint occlusionProgram_ = 0, brightProgram_ = 0, blurProgram_ = 0;
+  GLuint blurProgram_ = 0;
+  GLuint gather_[4] = {};      // the quarter-resolution pass, by occlusion and glow as bits
   GLuint composite_[16] = {};  // by the four effects as bits
   std::string error_;
   // A multisampled scene resolved into textures (a scene without samples is read where it is),
@@ -58,7 +60,7 @@ class PostProcess {
   GLuint resolveFramebuffer_ = 0, colorTexture_ = 0, depthTexture_ = 0;
   int resolvedWidth_ = 0, resolvedHeight_ = 0;
   GLenum resolvedFormat_ = 0;
-  Texture occlusion_, bright_, blurred_;
+  Texture look_, blurred_;  // the quarter-resolution pass, and its glow spread
 };
 
 }  // namespace wt
