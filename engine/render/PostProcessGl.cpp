@@ -229,31 +229,28 @@ bool PostProcess::create(std::string* error) {
 
 GLuint PostProcess::compositeProgram(const PostSettings& s) {
   int index = (s.ambientOcclusion ? 1 : 0) | (s.bloom ? 2 : 0) | (s.toneMapping ? 4 : 0) | (s.smoothEdges ? 8 : 0);
-  GLuint& program = composite_[index];
-  // Built when a level first asks for this mix, so start-up compiles none of them.
-  if (!program) {
-    std::string defines = "#define OCCLUSION " + std::to_string(s.ambientOcclusion ? 1 : 0) + "\n#define BLOOM " +
-                          std::to_string(s.bloom ? 1 : 0) + "\n#define TONE " + std::to_string(s.toneMapping ? 1 : 0) +
-                          "\n#define SMOOTH " + std::to_string(s.smoothEdges ? 1 : 0) + "\n";
-    program = build(kCompositeFragment, defines, &error_);
-    if (!program) return 0;
-    setSampler(program, "uColor", kColorUnit);
-    setSampler(program, "uLook", kLookUnit);
-  }
-  return program;
+  return effectProgram(composite_[index], kCompositeFragment, s);
 }
 
 GLuint PostProcess::gatherProgram(const PostSettings& s) {
-  GLuint& program = gather_[(s.ambientOcclusion ? 1 : 0) | (s.bloom ? 2 : 0)];
-  if (!program) {
-    std::string defines = "#define OCCLUSION " + std::to_string(s.ambientOcclusion ? 1 : 0) + "\n#define BLOOM " +
-                          std::to_string(s.bloom ? 1 : 0) + "\n";
-    program = build(kGatherFragment, defines, &error_);
-    if (!program) return 0;
-    setSampler(program, "uDepth", kDepthUnit);
-    setSampler(program, "uColor", kColorUnit);
+  return effectProgram(gather_[(s.ambientOcclusion ? 1 : 0) | (s.bloom ? 2 : 0)], kGatherFragment, s);
+}
+
+GLuint PostProcess::effectProgram(GLuint& slot, const char* fragment, const PostSettings& s) {
+  // Built when a level first asks for this mix, so start-up compiles none of them.
+  if (!slot) {
+    auto flag = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
+    slot = build(fragment,
+                 flag("OCCLUSION", s.ambientOcclusion) + flag("BLOOM", s.bloom) + flag("TONE", s.toneMapping) +
+                     flag("SMOOTH", s.smoothEdges),
+                 &error_);
+    if (!slot) return 0;
+    // A program that reads no such picture has no such sampler, and the setting is ignored.
+    setSampler(slot, "uColor", kColorUnit);
+    setSampler(slot, "uDepth", kDepthUnit);
+    setSampler(slot, "uLook", kLookUnit);
   }
-  return program;
+  return slot;
 }
 
 bool PostProcess::ensureColor(Texture& t, int width, int height, GLenum format) {
@@ -369,7 +366,8 @@ int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::m
     ++draws;
   };
   bindTexture(kColorUnit, color);
-  const Texture* look = nullptr;
+  // What the composite reads the effects from: the glow spread, or the pass as it came out.
+  const Texture& look = s.bloom ? blurred_ : look_;
   if (lookPass) {
     bindTexture(kDepthUnit, depth);
     glUseProgram(gather);
@@ -378,17 +376,15 @@ int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::m
     glUniform1f(glGetUniformLocation(gather, "uAspect"), static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
     glUniform2f(glGetUniformLocation(gather, "uTexel"), 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
     pass(look_, gather);
-    look = &look_;
     if (s.bloom) {
       bindTexture(kLookUnit, look_.texture);
       glUseProgram(blurProgram_);
       glUniform2f(glGetUniformLocation(blurProgram_, "uTexel"), 1.0f / static_cast<float>(look_.width),
                   1.0f / static_cast<float>(look_.height));
       pass(blurred_, blurProgram_);
-      look = &blurred_;
     }
   }
-  bindTexture(kLookUnit, look ? look->texture : 0);
+  bindTexture(kLookUnit, lookPass ? look.texture : 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, destWidth, destHeight);
   glUseProgram(composite);

@@ -46,6 +46,7 @@ class PostProcess {
   bool ensureTextures(int width, int height, bool look, bool bloom);
   GLuint compositeProgram(const PostSettings& settings);
   GLuint gatherProgram(const PostSettings& settings);
+  GLuint effectProgram(GLuint& slot, const char* fragment, const PostSettings& settings);
   void destroyTextures();
   static bool ensureColor(Texture& t, int width, int height, GLenum format);
   static void destroy(Texture& t);
