@@ -563,8 +563,16 @@ struct Renderer::Impl {
         glUniform1f(program->time, time);
         current = program;
       }
+      // The ground casts with its faces turned away from the sun: a height field's far side
+      // shadows whatever lies beyond a hill just as its near side would, while the sunlit
+      // ground, most of the map, is never drawn into it. Those faces are dark by the sun's ramp
+      // anyway, and leaving the lit side out spares the pass most of its pixels (on a software
+      // rasteriser 2-3 % of a frame of play at Medium and High, 7 % at Ultra's larger map).
+      const bool ground = batches[i]->kind == MaterialKind::Terrain;
+      if (ground) glCullFace(GL_FRONT);
       drawPass(m, range.shadowPieces[0], range.shadowFirst, range.shadowCount);
       if (!m.pieces.empty()) drawPass(m, range.shadowPieces[1], range.shadowFirst, range.shadowCount);
+      if (ground) glCullFace(GL_BACK);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
