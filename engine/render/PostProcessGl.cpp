@@ -26,7 +26,8 @@ void main() {
 // picture drawn this frame, and the fewer such waits the shorter the frame.
 //
 // The occlusion: six points on a disc of about half a metre around each pixel, turned by one of
-// four angles in a 2x2 pattern that the composite's four filtered lookups average away exactly;
+// four angles in a 2x2 pattern that the composite averages away exactly (four filtered lookups, or
+// one where the glow's blur has averaged it already);
 // a point counts when it lies above the surface, less the further it is. Creases and contact
 // shadows are soft by nature, so a quarter of the pixels (a sixteenth of the work of full
 // resolution) shows them as well as a finer pass would.
@@ -94,7 +95,10 @@ void main() {
 )";
 
 // The glow spread by a nine-texel Gaussian each way, in 5x5 filtered taps: the same weights as
-// a pass along each axis in turn, in one pass. The occlusion in alpha passes through as it was.
+// a pass along each axis in turn, in one pass. Each texel holds the look at its corner, half a
+// texel up and right of its centre: there one filtered read of the occlusion in alpha is the
+// average of the 2x2 texels around it, the four turns of its pattern, so the composite takes
+// glow and occlusion in one read where it would need four.
 const char* const kBlurFragment = R"(
 precision highp float;
 in vec2 vUv;
@@ -104,13 +108,14 @@ out vec4 fragColor;
 void main() {
   const float offsets[5] = float[5](-3.230769, -1.384615, 0.0, 1.384615, 3.230769);
   const float weights[5] = float[5](0.070270, 0.316216, 0.227027, 0.316216, 0.070270);
+  vec2 corner = vUv + 0.5 * uTexel;
   vec3 c = vec3(0.0);
   for (int y = 0; y < 5; ++y) {
     for (int x = 0; x < 5; ++x) {
-      c += texture(uColor, vUv + vec2(offsets[x], offsets[y]) * uTexel).rgb * (weights[x] * weights[y]);
+      c += texture(uColor, corner + vec2(offsets[x], offsets[y]) * uTexel).rgb * (weights[x] * weights[y]);
     }
   }
-  fragColor = vec4(c, texture(uColor, vUv).a);
+  fragColor = vec4(c, texture(uColor, corner).a);
 }
 )";
 
@@ -123,7 +128,7 @@ precision highp float;
 in vec2 vUv;
 uniform sampler2D uColor;
 uniform sampler2D uLook;  // the quarter-resolution pass: glow in rgb, occlusion in alpha
-uniform vec2 uOcclusionTexel;
+uniform vec2 uLookTexel;  // of the quarter-resolution pass
 uniform vec2 uColorTexel;
 out vec4 fragColor;
 
@@ -166,16 +171,20 @@ void main() {
 #else
   vec3 color = texture(uColor, vUv).rgb;
 #endif
+#if BLOOM
+  // The glow spread, whose texels hold their corners (see the blur): read half a texel back.
+  vec4 look = texture(uLook, vUv - 0.5 * uLookTexel);
 #if OCCLUSION
+  color *= mix(1.0, look.a, 0.7);
+#endif
+  color += look.rgb * 0.45;
+#elif OCCLUSION
   // Filtered lookups half a texel either way each side: together they weigh the four turns of
   // the pattern equally wherever the pixel falls, so it never shows as dots.
-  vec2 o = uOcclusionTexel * 0.5;
+  vec2 o = uLookTexel * 0.5;
   float ao = 0.25 * (texture(uLook, vUv + vec2(-o.x, -o.y)).a + texture(uLook, vUv + vec2(o.x, -o.y)).a +
                      texture(uLook, vUv + vec2(-o.x, o.y)).a + texture(uLook, vUv + vec2(o.x, o.y)).a);
   color *= mix(1.0, ao, 0.7);
-#endif
-#if BLOOM
-  color += texture(uLook, vUv).rgb * 0.45;
 #endif
 #if TONE
   color = rollOff(color);
@@ -390,8 +399,8 @@ int PostProcess::present(SceneTarget& scene, const PostSettings& s, const glm::m
   glUseProgram(composite);
   glUniform2f(glGetUniformLocation(composite, "uColorTexel"), 1.0f / static_cast<float>(width),
               1.0f / static_cast<float>(height));
-  if (s.ambientOcclusion) {
-    glUniform2f(glGetUniformLocation(composite, "uOcclusionTexel"), 1.0f / static_cast<float>(look_.width),
+  if (lookPass) {
+    glUniform2f(glGetUniformLocation(composite, "uLookTexel"), 1.0f / static_cast<float>(look_.width),
                 1.0f / static_cast<float>(look_.height));
   }
   glDrawArrays(GL_TRIANGLES, 0, 3);
