@@ -152,10 +152,10 @@ vec3 smoothedColor() {
   vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
   float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
   dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * uColorTexel;
-  vec3 inner = 0.5 * (texture(uColor, vUv - dir * (1.0 / 6.0)).rgb + texture(uColor, vUv + dir * (1.0 / 6.0)).rgb);
-  vec3 outer = 0.5 * inner + 0.25 * (texture(uColor, vUv - dir * 0.5).rgb + texture(uColor, vUv + dir * 0.5).rgb);
-  float l = luma(outer);
-  return l < lo || l > hi ? inner : outer;
+  // Two filtered reads a sixth of the step out each way. A second pair further out would
+  // smooth long, shallow steps a little more; next to these two it barely shows, and on a
+  // software rasteriser it cost 3 % of a frame of play at High.
+  return 0.5 * (texture(uColor, vUv - dir * (1.0 / 6.0)).rgb + texture(uColor, vUv + dir * (1.0 / 6.0)).rgb);
 }
 #endif
 
