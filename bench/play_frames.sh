@@ -3,6 +3,7 @@
 # running story 6 (the busiest: eight animals on patrol, the character running). Run by hand,
 # not by CI:
 #   bench/play_frames.sh [BUILD_DIR] [ROUNDS] [OTHER_BUILD_DIR]   (defaults: build-int, 5; medians)
+# PLAY_LEVELS="High Ultra" measures only the levels named.
 # Only the frames of play are timed: the script takes a screenshot before and after them, and
 # the difference of the two files' modification times over the frames between is the cost of
 # a frame, so start-up, loading, the tutorial and quitting stay out of the figure.
@@ -47,6 +48,7 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 # Quality level index and the anti-aliasing its preset stores (the levels' own counts).
 for entry in "0 0 Low" "1 2 Medium" "2 4 High" "3 8 Ultra"; do
   read -r level samples name <<< "$entry"
+  [[ -z "${PLAY_LEVELS:-}" || " $PLAY_LEVELS " == *" $name "* ]] || continue
   declare -A costs=()
   ratios=""
   for _ in $(seq "$rounds"); do
